@@ -1,0 +1,13 @@
+// Forme affichable d'un nom dans la liste arborescente.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace catalogue {
+
+// Chaque caractère de U+0000 à U+001F et U+007F devient U+FFFD ; le reste, même
+// invalide en UTF-8, est gardé octet pour octet.
+std::string NomAffichable(std::string_view Nom);
+
+}  // namespace catalogue

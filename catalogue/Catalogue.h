@@ -1,0 +1,38 @@
+// Le catalogue : un dossier racine donne la liste arborescente et le texte CSV.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace catalogue {
+
+struct Progression {
+    std::uint64_t DossiersLus = 0;
+    std::uint64_t ImagesLues = 0;
+};
+
+// Suivi facultatif d'un parcours : compte rendu et demande d'arrêt.
+struct SuiviCatalogue {
+    // Appelée après chaque dossier lu, sur le fil du parcours.
+    std::function<void(const Progression&)> SurProgression;
+    // Quand elle passe à vrai, le parcours lève EArretDemande.
+    const std::atomic<bool>* ArretDemande = nullptr;
+};
+
+// Vide les deux textes, vérifie la racine, puis les remplit ; après une erreur
+// les deux restent vides.
+void ListerImagesJpeg(const std::string& DossierRacine, std::string& TexteTXT,
+                      std::string& TexteCSV, const SuiviCatalogue* Suivi = nullptr);
+
+// Profondeur la plus grande trouvée à partir d'un dossier (niveau de la passe : 0 pour la racine).
+int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant);
+
+bool EstImageJpeg(const std::string& NomFichier);
+
+// Tri dans l'ordre de la locale de l'utilisateur, casse ignorée, par nom d'entrée.
+void TrierListe(std::vector<std::string>& Liste);
+
+}  // namespace catalogue

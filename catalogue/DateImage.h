@@ -1,0 +1,20 @@
+// Date d'une image : date de prise de vue, sinon date de modification du fichier.
+#pragma once
+
+#include <string>
+
+#include "catalogue/DateHeure.h"
+
+namespace catalogue {
+
+class LecteurEnTeteJpeg;
+
+// Vrai avec la date de prise de vue en heure locale, sinon faux et la date zéro.
+bool LireDatePriseDeVue(const std::string& NomFichier, DateHeure& DatePriseDeVue);
+// Vrai avec la date de l'image ; faux et la date zéro quand il n'y en a aucune.
+bool LireDateImage(const std::string& NomFichier, DateHeure& DateImage);
+// Variante qui réutilise le tampon d'un lecteur (un par parcours).
+bool LireDateImage(const std::string& NomFichier, DateHeure& DateImage,
+                   LecteurEnTeteJpeg& Lecteur);
+
+}  // namespace catalogue
