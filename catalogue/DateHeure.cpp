@@ -1,0 +1,61 @@
+#include "catalogue/DateHeure.h"
+
+#include <ctime>
+
+namespace catalogue {
+
+namespace {
+
+bool EstBissextile(int Annee) {
+    return (Annee % 4 == 0 && Annee % 100 != 0) || Annee % 400 == 0;
+}
+
+int JoursDuMois(int Annee, int Mois) {
+    static constexpr int Jours[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return Mois == 2 && EstBissextile(Annee) ? 29 : Jours[Mois - 1];
+}
+
+}  // namespace
+
+bool EstDateHeureValide(const DateHeure& Date) {
+    if (Date.Annee < 1 || Date.Annee > 9999 || Date.Mois < 1 || Date.Mois > 12) return false;
+    if (Date.Jour < 1 || Date.Jour > JoursDuMois(Date.Annee, Date.Mois)) return false;
+    return Date.Heure >= 0 && Date.Heure <= 23 && Date.Minute >= 0 && Date.Minute <= 59 &&
+           Date.Seconde >= 0 && Date.Seconde <= 59 && Date.Milliseconde >= 0 &&
+           Date.Milliseconde <= 999;
+}
+
+std::int64_t JoursDepuisEpoque(int Annee, int Mois, int Jour) {
+    // Calcul des jours civils (ère de 400 ans), valable aussi avant 1970.
+    const std::int64_t A = static_cast<std::int64_t>(Annee) - (Mois <= 2 ? 1 : 0);
+    const std::int64_t Ere = (A >= 0 ? A : A - 399) / 400;
+    const std::int64_t AnneeDeEre = A - Ere * 400;
+    const std::int64_t M = Mois > 2 ? Mois - 3 : Mois + 9;
+    const std::int64_t JourDeAnnee = (153 * M + 2) / 5 + Jour - 1;
+    const std::int64_t JourDeEre = AnneeDeEre * 365 + AnneeDeEre / 4 - AnneeDeEre / 100 + JourDeAnnee;
+    return Ere * 146097 + JourDeEre - 719468;
+}
+
+std::int64_t SecondesUnixDepuisUTC(const DateHeure& DateUTC) {
+    return JoursDepuisEpoque(DateUTC.Annee, DateUTC.Mois, DateUTC.Jour) * 86400 +
+           DateUTC.Heure * 3600 + DateUTC.Minute * 60 + DateUTC.Seconde;
+}
+
+std::optional<DateHeure> HeureLocaleDeInstant(std::int64_t SecondesUnix, int Milliseconde) {
+    const std::time_t Instant = static_cast<std::time_t>(SecondesUnix);
+    std::tm Local{};
+    if (localtime_r(&Instant, &Local) == nullptr) return std::nullopt;
+    DateHeure Date;
+    Date.Annee = Local.tm_year + 1900;
+    Date.Mois = Local.tm_mon + 1;
+    Date.Jour = Local.tm_mday;
+    Date.Heure = Local.tm_hour;
+    Date.Minute = Local.tm_min;
+    // Une seconde intercalaire éventuelle reste dans la minute.
+    Date.Seconde = Local.tm_sec > 59 ? 59 : Local.tm_sec;
+    Date.Milliseconde = Milliseconde;
+    if (!EstDateHeureValide(Date)) return std::nullopt;
+    return Date;
+}
+
+}  // namespace catalogue
