@@ -1,1 +1,128 @@
-int main() { return 0; }
+// clicharbre-cli : la liste arborescente sur la sortie standard, le CSV sur demande.
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Options.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Exceptions.h"
+#include "catalogue/FichierCsv.h"
+#include "catalogue/MessageErreur.h"
+#include "catalogue/ParametresFormat.h"
+
+namespace {
+
+using cli::CodeSortie;
+
+bool Ecrire(std::FILE* Flux, std::string_view Texte) {
+    return std::fwrite(Texte.data(), 1, Texte.size(), Flux) == Texte.size();
+}
+
+// La fenêtre montre des fins de ligne simples ; la sortie standard aussi.
+std::string SansRetoursChariot(const std::string& Texte) {
+    std::string Resultat;
+    Resultat.reserve(Texte.size());
+    for (std::size_t I = 0; I < Texte.size(); ++I) {
+        if (Texte[I] == '\r' && I + 1 < Texte.size() && Texte[I + 1] == '\n') continue;
+        Resultat += Texte[I];
+    }
+    return Resultat;
+}
+
+// Ligne de progression sur un terminal, au plus dix fois par seconde.
+class LigneDeProgression {
+public:
+    LigneDeProgression() : Active(isatty(STDERR_FILENO) == 1) {}
+    ~LigneDeProgression() { Effacer(); }
+    LigneDeProgression(const LigneDeProgression&) = delete;
+    LigneDeProgression& operator=(const LigneDeProgression&) = delete;
+
+    void Afficher(const catalogue::Progression& Compte) {
+        if (!Active) return;
+        const auto Maintenant = std::chrono::steady_clock::now();
+        if (Maintenant - DernierAffichage < std::chrono::milliseconds(100)) return;
+        DernierAffichage = Maintenant;
+        std::fprintf(stderr, "\r%llu dossiers, %llu images lus",
+                     static_cast<unsigned long long>(Compte.DossiersLus),
+                     static_cast<unsigned long long>(Compte.ImagesLues));
+        std::fflush(stderr);
+        Affichee = true;
+    }
+
+    void Effacer() {
+        if (!Affichee) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        Affichee = false;
+    }
+
+private:
+    bool Active;
+    bool Affichee = false;
+    std::chrono::steady_clock::time_point DernierAffichage{};
+};
+
+CodeSortie Cataloguer(const cli::Options& Options) {
+    std::string TexteTXT;
+    std::string TexteCSV;
+    {
+        LigneDeProgression Progression;
+        catalogue::SuiviCatalogue Suivi;
+        Suivi.SurProgression = [&](const catalogue::Progression& Compte) {
+            Progression.Afficher(Compte);
+        };
+        catalogue::ListerImagesJpeg(Options.Dossier, TexteTXT, TexteCSV, &Suivi);
+    }
+    const bool CsvSurSortie = Options.FichierCSV && *Options.FichierCSV == "-";
+    if (Options.FichierCSV && !CsvSurSortie)
+        catalogue::EcrireFichierCSV(*Options.FichierCSV, TexteCSV);
+    const bool Ecrit = CsvSurSortie ? Ecrire(stdout, TexteCSV)
+                                    : Ecrire(stdout, SansRetoursChariot(TexteTXT));
+    if (!Ecrit || std::fflush(stdout) != 0) {
+        std::fputs("Erreur d'écriture sur la sortie standard.\n", stderr);
+        return CodeSortie::Erreur;
+    }
+    return CodeSortie::Succes;
+}
+
+CodeSortie Executer(const std::vector<std::string>& Arguments) {
+    const cli::ResultatOptions Resultat = cli::LireOptions(Arguments);
+    if (!Resultat.Lues) {
+        std::fprintf(stderr, "clicharbre-cli : %s\n%s", Resultat.ErreurUsage.c_str(),
+                     "Essayez « clicharbre-cli --help ».\n");
+        return CodeSortie::Usage;
+    }
+    switch (Resultat.Lues->Action) {
+        case cli::Options::Action::Aide:
+            Ecrire(stdout, cli::TexteAide);
+            return CodeSortie::Succes;
+        case cli::Options::Action::Version:
+            Ecrire(stdout, "clicharbre-cli " CLICHARBRE_VERSION "\n");
+            return CodeSortie::Succes;
+        case cli::Options::Action::Catalogue:
+            break;
+    }
+    try {
+        return Cataloguer(*Resultat.Lues);
+    } catch (const std::bad_alloc&) {
+        std::fputs("Mémoire insuffisante.\n", stderr);
+    } catch (const std::exception& Erreur) {
+        std::fprintf(stderr, "%s\n", catalogue::AppliquerRegleDuPoint(Erreur.what()).c_str());
+    }
+    return CodeSortie::Erreur;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    catalogue::RemplirParametresFormat();
+    return static_cast<int>(Executer(std::vector<std::string>(argv + 1, argv + argc)));
+}

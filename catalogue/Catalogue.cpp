@@ -1,0 +1,216 @@
+#include "catalogue/Catalogue.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "catalogue/Affichage.h"
+#include "catalogue/Chemins.h"
+#include "catalogue/Collation.h"
+#include "catalogue/DateImage.h"
+#include "catalogue/Exceptions.h"
+#include "catalogue/LecteurJpeg.h"
+#include "catalogue/LigneCsv.h"
+#include "catalogue/ListageDossier.h"
+#include "catalogue/ParametresFormat.h"
+
+namespace catalogue {
+
+namespace {
+
+// Dossiers de la descente en cours : un dossier déjà présent n'est pas relu,
+// ce qui arrête les boucles de liens.
+class CheminDeDescente {
+public:
+    bool Contient(dev_t Peripherique, ino_t Inode) const {
+        return std::any_of(Dossiers.begin(), Dossiers.end(), [&](const auto& D) {
+            return D.first == Peripherique && D.second == Inode;
+        });
+    }
+    void Entrer(dev_t Peripherique, ino_t Inode) { Dossiers.emplace_back(Peripherique, Inode); }
+    void Sortir() { Dossiers.pop_back(); }
+
+private:
+    std::vector<std::pair<dev_t, ino_t>> Dossiers;
+};
+
+// Contenu d'un dossier, vide quand il est illisible ou déjà sur la descente.
+ContenuDossier ListerSansBoucle(const std::string& Dossier, const CheminDeDescente& Descente) {
+    ContenuDossier Contenu = ListerDossier(Dossier);
+    if (Contenu.Lisible && Descente.Contient(Contenu.Peripherique, Contenu.Inode)) return {};
+    return Contenu;
+}
+
+// Tri par clés ICU calculées une fois par entrée ; à égalité, les octets décident,
+// pour que deux parcours donnent le même texte.
+template <typename Element, typename Nom>
+void TrierParNom(std::vector<Element>& Liste, Nom NomDeElement) {
+    std::vector<std::string> Cles;
+    Cles.reserve(Liste.size());
+    for (const Element& E : Liste) Cles.push_back(CleDeTri(NomDeElement(E)));
+    std::vector<std::size_t> Ordre(Liste.size());
+    std::iota(Ordre.begin(), Ordre.end(), std::size_t{0});
+    std::sort(Ordre.begin(), Ordre.end(), [&](std::size_t A, std::size_t B) {
+        if (const int C = Cles[A].compare(Cles[B]); C != 0) return C < 0;
+        return NomDeElement(Liste[A]) < NomDeElement(Liste[B]);
+    });
+    std::vector<Element> Trie;
+    Trie.reserve(Liste.size());
+    for (const std::size_t I : Ordre) Trie.push_back(std::move(Liste[I]));
+    Liste = std::move(Trie);
+}
+
+void TrierEntrees(std::vector<EntreeDossier>& Entrees) {
+    TrierParNom(Entrees, [](const EntreeDossier& E) -> std::string_view { return E.Nom; });
+}
+
+int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant,
+                   CheminDeDescente& Descente, const SuiviCatalogue* Suivi);
+
+struct Parcours {
+    std::string Racine;
+    int ProfondeurMax = 0;
+    std::string TXT;
+    std::string CSV;
+    LecteurEnTeteJpeg Lecteur;
+    CheminDeDescente Descente;
+    const SuiviCatalogue* Suivi = nullptr;
+    Progression Compte;
+
+    void VerifierArret() const {
+        if (Suivi && Suivi->ArretDemande && Suivi->ArretDemande->load(std::memory_order_relaxed))
+            throw EArretDemande("Arrêt demandé");
+    }
+
+    void AjouterImage(const std::string& DossierCourant, const std::string& Indentation,
+                      const std::string& Nom, const ParametresFormat& Format) {
+        const std::string Chemin = Joindre(DossierCourant, Nom);
+        DateHeure DateImage;
+        std::string DateCSV;
+        std::string HeureCSV;
+        TXT += Indentation;
+        TXT += NomAffichable(Nom);
+        TXT += " \xE2\x80\x94 ";
+        if (LireDateImage(Chemin, DateImage, Lecteur)) {
+            DateCSV = FormerDateCSV(DateImage, Format);
+            HeureCSV = FormerHeureCSV(DateImage, Format);
+            TXT += DateCSV;
+            TXT += ' ';
+            TXT += HeureCSV;
+        } else {
+            TXT += "date inconnue";
+        }
+        TXT += "\r\n";
+        CSV += ConstruireLigneCSV(Racine, Chemin, DateCSV, HeureCSV, ProfondeurMax);
+        CSV += "\r\n";
+    }
+
+    void ParcourirDossier(const std::string& DossierCourant, int Niveau) {
+        VerifierArret();
+        ContenuDossier Contenu = ListerSansBoucle(DossierCourant, Descente);
+        std::vector<EntreeDossier> Images;
+        for (EntreeDossier& Fichier : Contenu.Fichiers)
+            if (EstImageJpeg(Fichier.Nom)) Images.push_back(std::move(Fichier));
+        TrierEntrees(Contenu.SousDossiers);
+        TrierEntrees(Images);
+
+        const std::string Indentation(static_cast<std::size_t>(Niveau) * 2, ' ');
+        const ParametresFormat Format = LireParametresFormat();
+        for (const EntreeDossier& Image : Images) {
+            VerifierArret();
+            AjouterImage(DossierCourant, Indentation, Image.Nom, Format);
+            ++Compte.ImagesLues;
+        }
+        ++Compte.DossiersLus;
+        if (Suivi && Suivi->SurProgression) Suivi->SurProgression(Compte);
+
+        if (Contenu.Lisible) Descente.Entrer(Contenu.Peripherique, Contenu.Inode);
+        for (const EntreeDossier& SousDossier : Contenu.SousDossiers) {
+            TXT += Indentation;
+            TXT += '[';
+            TXT += NomAffichable(SousDossier.Nom);
+            TXT += "]\r\n";
+            ParcourirDossier(Joindre(DossierCourant, SousDossier.Nom), Niveau + 1);
+        }
+        if (Contenu.Lisible) Descente.Sortir();
+    }
+};
+
+int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant,
+                   CheminDeDescente& Descente, const SuiviCatalogue* Suivi) {
+    if (Suivi && Suivi->ArretDemande && Suivi->ArretDemande->load(std::memory_order_relaxed))
+        throw EArretDemande("Arrêt demandé");
+    const ContenuDossier Contenu = ListerSansBoucle(DossierCourant, Descente);
+    int Resultat = NiveauCourant;
+    if (Contenu.SousDossiers.empty()) return Resultat;
+    Descente.Entrer(Contenu.Peripherique, Contenu.Inode);
+    for (const EntreeDossier& SousDossier : Contenu.SousDossiers)
+        Resultat = std::max(Resultat, ProfondeurSous(Joindre(DossierCourant, SousDossier.Nom),
+                                                     NiveauCourant + 1, Descente, Suivi));
+    Descente.Sortir();
+    return Resultat;
+}
+
+bool EstBlanc(std::string_view Texte) {
+    return std::all_of(Texte.begin(), Texte.end(),
+                       [](char C) { return static_cast<unsigned char>(C) <= 0x20; });
+}
+
+// Un lien vers un dossier ne compte que si sa cible s'ouvre en lecture.
+bool EstDossierExistant(const std::string& Chemin) {
+    struct stat Etat;
+    if (stat(Chemin.c_str(), &Etat) != 0 || !S_ISDIR(Etat.st_mode)) return false;
+    struct stat Lien;
+    if (lstat(Chemin.c_str(), &Lien) != 0) return false;
+    if (!S_ISLNK(Lien.st_mode)) return true;
+    const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Descripteur < 0) return false;
+    close(Descripteur);
+    return true;
+}
+
+}  // namespace
+
+void ListerImagesJpeg(const std::string& DossierRacine, std::string& TexteTXT,
+                      std::string& TexteCSV, const SuiviCatalogue* Suivi) {
+    TexteTXT.clear();
+    TexteCSV.clear();
+    if (EstBlanc(DossierRacine)) throw EArgumentException("Le dossier racine est vide.");
+    Parcours Run;
+    Run.Racine = CheminComplet(DossierRacine);
+    if (!EstDossierExistant(Run.Racine))
+        throw EDirectoryNotFoundException("Le dossier \"" + Run.Racine + "\" est introuvable.");
+    Run.Suivi = Suivi;
+    Run.TXT += '[';
+    Run.TXT += NomAffichable(NomDe(Run.Racine));
+    Run.TXT += "]\r\n";
+    Run.ProfondeurMax = ProfondeurSous(Run.Racine, 0, Run.Descente, Suivi);
+    Run.ParcourirDossier(Run.Racine, 1);
+    TexteTXT = std::move(Run.TXT);
+    TexteCSV = std::move(Run.CSV);
+}
+
+int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) {
+    CheminDeDescente Descente;
+    return ProfondeurSous(DossierCourant, NiveauCourant, Descente, nullptr);
+}
+
+bool EstImageJpeg(const std::string& NomFichier) {
+    const std::size_t Point = NomFichier.rfind('.');
+    const std::size_t Barre = NomFichier.rfind('/');
+    if (Point == std::string::npos || (Barre != std::string::npos && Point < Barre)) return false;
+    std::string Extension = NomFichier.substr(Point);
+    for (char& C : Extension)
+        if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+    return Extension == ".jpg" || Extension == ".jpeg";
+}
+
+void TrierListe(std::vector<std::string>& Liste) {
+    TrierParNom(Liste, [](const std::string& Chemin) { return NomDe(Chemin); });
+}
+
+}  // namespace catalogue

@@ -1,0 +1,93 @@
+#include "catalogue/Collation.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace catalogue {
+
+namespace {
+
+// "fr_FR.UTF-8@euro" donne "fr_FR" ; C et POSIX donnent l'ordre racine d'ICU.
+std::string LocaleIcuDepuisNom(std::string Nom) {
+    Nom = Nom.substr(0, Nom.find_first_of(".@"));
+    if (Nom == "C" || Nom == "POSIX") return {};
+    return Nom;
+}
+
+// Le collateur du processus : un seul, fait à la première comparaison.
+class Collateur {
+public:
+    static Collateur& Processus() {
+        static Collateur Instance;
+        return Instance;
+    }
+
+    int Comparer(std::string_view A, std::string_view B) {
+        UErrorCode Etat = U_ZERO_ERROR;
+        std::lock_guard Verrou(Acces);
+        const UCollationResult Resultat = Icu->compareUTF8(
+            icu::StringPiece(A.data(), static_cast<int32_t>(A.size())),
+            icu::StringPiece(B.data(), static_cast<int32_t>(B.size())), Etat);
+        return U_FAILURE(Etat) ? A.compare(B) : static_cast<int>(Resultat);
+    }
+
+    std::string Cle(std::string_view Nom) {
+        const icu::UnicodeString Texte = icu::UnicodeString::fromUTF8(
+            icu::StringPiece(Nom.data(), static_cast<int32_t>(Nom.size())));
+        std::string Resultat(Texte.length() * 4 + 16, '\0');
+        std::lock_guard Verrou(Acces);
+        for (;;) {
+            const int32_t Taille = Icu->getSortKey(
+                Texte, reinterpret_cast<uint8_t*>(Resultat.data()),
+                static_cast<int32_t>(Resultat.size()));
+            if (Taille <= static_cast<int32_t>(Resultat.size())) {
+                // La clé se termine par un octet nul qui ne sert pas à comparer.
+                Resultat.resize(Taille > 0 ? static_cast<std::size_t>(Taille) - 1 : 0);
+                return Resultat;
+            }
+            Resultat.resize(static_cast<std::size_t>(Taille));
+        }
+    }
+
+private:
+    Collateur() {
+        UErrorCode Etat = U_ZERO_ERROR;
+        Icu.reset(icu::Collator::createInstance(icu::Locale(LocaleIcuDepuisNom(NomLocaleTri()).c_str()), Etat));
+        if (U_FAILURE(Etat) || !Icu) {
+            Etat = U_ZERO_ERROR;
+            Icu.reset(icu::Collator::createInstance(icu::Locale::getRoot(), Etat));
+        }
+        // Secondaire : la casse ne compte pas, les accents si.
+        Icu->setStrength(icu::Collator::SECONDARY);
+    }
+
+    std::mutex Acces;
+    std::unique_ptr<icu::Collator> Icu;
+};
+
+const char* VariableNonVide(const char* Nom) {
+    const char* Valeur = std::getenv(Nom);
+    return Valeur && *Valeur ? Valeur : nullptr;
+}
+
+}  // namespace
+
+std::string NomLocaleTri() {
+    for (const char* Nom : {"LC_ALL", "LC_COLLATE", "LANG"})
+        if (const char* Valeur = VariableNonVide(Nom)) return Valeur;
+    return {};
+}
+
+std::string CleDeTri(std::string_view Nom) { return Collateur::Processus().Cle(Nom); }
+
+int ComparerNoms(std::string_view A, std::string_view B) {
+    return Collateur::Processus().Comparer(A, B);
+}
+
+}  // namespace catalogue

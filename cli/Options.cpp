@@ -1,0 +1,50 @@
+#include "Options.h"
+
+namespace cli {
+
+const char* const TexteAide =
+    "Usage : clicharbre-cli [--csv FICHIER] DOSSIER\n"
+    "Liste les images JPEG sous DOSSIER avec leur date de prise de vue.\n"
+    "\n"
+    "  --csv FICHIER  écrit aussi le catalogue CSV dans FICHIER ;\n"
+    "                 avec « - », écrit le texte CSV sur la sortie standard\n"
+    "                 à la place de la liste\n"
+    "  --help         affiche cette aide\n"
+    "  --version      affiche la version\n"
+    "\n"
+    "Codes de sortie : 0 réussite, 1 erreur, 2 mauvaise utilisation.\n";
+
+ResultatOptions LireOptions(const std::vector<std::string>& Arguments) {
+    Options Lues;
+    std::vector<std::string> Dossiers;
+    bool FinDesOptions = false;
+    for (std::size_t I = 0; I < Arguments.size(); ++I) {
+        const std::string& Argument = Arguments[I];
+        if (FinDesOptions || Argument.empty() || Argument[0] != '-' || Argument == "-") {
+            Dossiers.push_back(Argument);
+        } else if (Argument == "--") {
+            FinDesOptions = true;
+        } else if (Argument == "--help" || Argument == "-h") {
+            Lues.Action = Options::Action::Aide;
+            return {Lues, {}};
+        } else if (Argument == "--version") {
+            Lues.Action = Options::Action::Version;
+            return {Lues, {}};
+        } else if (Argument == "--csv") {
+            if (I + 1 >= Arguments.size()) return {std::nullopt, "l'option --csv demande un nom de fichier"};
+            Lues.FichierCSV = Arguments[++I];
+        } else if (Argument.rfind("--csv=", 0) == 0) {
+            Lues.FichierCSV = Argument.substr(6);
+        } else {
+            return {std::nullopt, "option inconnue : " + Argument};
+        }
+    }
+    if (Dossiers.empty()) return {std::nullopt, "il manque le dossier à cataloguer"};
+    if (Dossiers.size() > 1) return {std::nullopt, "un seul dossier à la fois"};
+    if (Lues.FichierCSV && Lues.FichierCSV->empty())
+        return {std::nullopt, "l'option --csv demande un nom de fichier"};
+    Lues.Dossier = Dossiers.front();
+    return {Lues, {}};
+}
+
+}  // namespace cli

@@ -1,0 +1,27 @@
+// Lecture de la ligne de commande de clicharbre-cli.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class CodeSortie : int { Succes = 0, Erreur = 1, Usage = 2 };
+
+struct Options {
+    enum class Action { Catalogue, Aide, Version } Action = Action::Catalogue;
+    std::string Dossier;
+    std::optional<std::string> FichierCSV;  // "-" : le texte CSV sur la sortie standard
+};
+
+struct ResultatOptions {
+    std::optional<Options> Lues;
+    std::string ErreurUsage;
+};
+
+ResultatOptions LireOptions(const std::vector<std::string>& Arguments);
+
+extern const char* const TexteAide;
+
+}  // namespace cli
