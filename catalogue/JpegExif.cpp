@@ -1,0 +1,127 @@
+#include <array>
+
+#include "catalogue/OctetsVerifies.h"
+#include "catalogue/SegmentsJpeg.h"
+
+namespace catalogue {
+
+namespace {
+
+constexpr std::uint16_t EtiquetteIfdExif = 34665;
+constexpr std::uint16_t TypeAscii = 2;
+constexpr std::uint16_t TypeLong = 4;
+constexpr std::uint16_t TypeNonDefini = 7;
+constexpr std::uint16_t TypeIfd = 13;
+
+// Entrée d'IFD (12 octets) : étiquette (2), type (2), nombre de valeurs (4), puis la
+// valeur elle-même si elle tient en 4 octets, sinon son décalage depuis le début du bloc TIFF.
+struct EntreeIfd {
+    std::uint16_t Etiquette;
+    std::uint16_t Type;
+    std::uint32_t Nombre;
+    std::size_t PositionValeur;
+};
+
+// IFD : nombre d'entrées N (2), N entrées, décalage de l'IFD suivant (4, inutile ici).
+// Les entrées sont lues tant qu'elles tiennent dans le bloc.
+template <typename Visiteur>
+void ParcourirIfd(const OctetsVerifies& Tiff, std::size_t Debut, Visiteur&& Visiter) {
+    const auto Nombre = Tiff.Lire16(Debut);
+    if (!Nombre) return;
+    // Debut tient dans le bloc : Debut + 2 + 12 × 65535 ne peut pas déborder.
+    for (std::size_t I = 0; I < *Nombre; ++I) {
+        const std::size_t Position = Debut + 2 + 12 * I;
+        if (!Tiff.Plage(Position, 12)) return;
+        Visiter(EntreeIfd{*Tiff.Lire16(Position), *Tiff.Lire16(Position + 2),
+                          *Tiff.Lire32(Position + 4), Position + 8});
+    }
+}
+
+// Texte ASCII, ou non défini par indulgence, d'une entrée ; rien s'il sort du bloc.
+std::optional<std::string> LireTexte(const OctetsVerifies& Tiff, const EntreeIfd& Entree) {
+    if (Entree.Type != TypeAscii && Entree.Type != TypeNonDefini) return std::nullopt;
+    std::size_t Position = Entree.PositionValeur;
+    if (Entree.Nombre > 4) {
+        const auto Decalage = Tiff.Lire32(Entree.PositionValeur);
+        if (!Decalage) return std::nullopt;
+        Position = *Decalage;
+    }
+    const auto Valeur = Tiff.Plage(Position, Entree.Nombre);
+    if (!Valeur) return std::nullopt;
+    return TexteSansNulFinal(*Valeur);
+}
+
+// Un IFD déjà visité termine la lecture : pas de boucle entre IFD.
+class IfdsVisites {
+public:
+    bool Marquer(std::size_t Debut) {
+        for (std::size_t I = 0; I < Nombre_; ++I)
+            if (Debuts_[I] == Debut) return false;
+        if (Nombre_ == Debuts_.size()) return false;
+        Debuts_[Nombre_++] = Debut;
+        return true;
+    }
+
+private:
+    std::array<std::size_t, 2> Debuts_{};
+    std::size_t Nombre_ = 0;
+};
+
+void LireIfdExif(const OctetsVerifies& Tiff, std::size_t Debut, ChampsDatesJpeg& Champs) {
+    ParcourirIfd(Tiff, Debut, [&](const EntreeIfd& Entree) {
+        switch (Entree.Etiquette) {
+            case 36867:  // DateTimeOriginal
+                GarderPremiere(Champs.DateTimeOriginal, LireTexte(Tiff, Entree));
+                break;
+            case 36868:  // DateTimeDigitized
+                GarderPremiere(Champs.DateTimeDigitized, LireTexte(Tiff, Entree));
+                break;
+            case 37521:  // SubSecTimeOriginal
+                GarderPremiere(Champs.SubSecTimeOriginal, LireTexte(Tiff, Entree));
+                break;
+            case 37522:  // SubSecTimeDigitized
+                GarderPremiere(Champs.SubSecTimeDigitized, LireTexte(Tiff, Entree));
+                break;
+            case 36881:  // OffsetTimeOriginal
+                GarderPremiere(Champs.OffsetTimeOriginal, LireTexte(Tiff, Entree));
+                break;
+            case 36882:  // OffsetTimeDigitized
+                GarderPremiere(Champs.OffsetTimeDigitized, LireTexte(Tiff, Entree));
+                break;
+            default:  // OffsetTime (36880) est celui de la date de modification.
+                break;
+        }
+    });
+}
+
+}  // namespace
+
+// En-tête TIFF (8 octets) : "II" (petit-boutiste) ou "MM" (grand-boutiste), 42 sur
+// 2 octets, décalage de l'IFD0 sur 4 octets. L'IFD0 porte le pointeur vers l'IFD Exif
+// (étiquette 34665, un LONG ou un IFD), qui porte les dates.
+void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDatesJpeg& Champs) {
+    const OctetsVerifies Entete(Bloc);
+    bool GrandBoutiste;
+    if (Entete.Commence(0, "MM"))
+        GrandBoutiste = true;
+    else if (Entete.Commence(0, "II"))
+        GrandBoutiste = false;
+    else
+        return;
+    const OctetsVerifies Tiff(Bloc, GrandBoutiste);
+    const auto Magique = Tiff.Lire16(2);
+    const auto Ifd0 = Tiff.Lire32(4);
+    if (!Magique || *Magique != 42 || !Ifd0) return;
+
+    IfdsVisites Visites;
+    Visites.Marquer(*Ifd0);
+    std::optional<std::uint32_t> IfdExif;
+    ParcourirIfd(Tiff, *Ifd0, [&](const EntreeIfd& Entree) {
+        if (IfdExif || Entree.Etiquette != EtiquetteIfdExif || Entree.Nombre != 1) return;
+        if (Entree.Type == TypeLong || Entree.Type == TypeIfd)
+            IfdExif = Tiff.Lire32(Entree.PositionValeur);
+    });
+    if (IfdExif && Visites.Marquer(*IfdExif)) LireIfdExif(Tiff, *IfdExif, Champs);
+}
+
+}  // namespace catalogue

@@ -1,0 +1,112 @@
+#include <expat.h>
+
+#include <climits>
+#include <memory>
+
+#include "catalogue/SegmentsJpeg.h"
+
+namespace catalogue {
+
+namespace {
+
+// Noms résolus par expat : URI de l'espace, ce séparateur, nom local.
+constexpr XML_Char Separateur = ' ';
+constexpr std::string_view NomCreateDate = "http://ns.adobe.com/xap/1.0/ CreateDate";
+constexpr std::string_view NomDateTimeOriginal = "http://ns.adobe.com/exif/1.0/ DateTimeOriginal";
+
+struct LectureXmp {
+    XML_Parser Analyseur = nullptr;
+    std::optional<std::string> CreateDate;
+    std::optional<std::string> DateTimeOriginal;
+    // Élément dont le texte est en cours de lecture.
+    std::optional<std::string>* Cible = nullptr;
+    int ProfondeurCible = 0;
+    std::string Texte;
+    int Profondeur = 0;
+    bool RacineFermee = false;
+    bool Refuse = false;
+
+    std::optional<std::string>* ChampDuNom(std::string_view Nom) {
+        if (Nom == NomCreateDate) return &CreateDate;
+        if (Nom == NomDateTimeOriginal) return &DateTimeOriginal;
+        return nullptr;
+    }
+};
+
+void XMLCALL DebutElement(void* Donnees, const XML_Char* Nom, const XML_Char** Attributs) {
+    auto& L = *static_cast<LectureXmp*>(Donnees);
+    ++L.Profondeur;
+    // Un élément dans la propriété : ce n'est pas une valeur simple.
+    L.Cible = nullptr;
+    // Forme attribut : <rdf:Description xmp:CreateDate="...">.
+    for (const XML_Char** A = Attributs; A[0] != nullptr; A += 2)
+        if (auto* Champ = L.ChampDuNom(A[0]); Champ != nullptr && !*Champ) *Champ = A[1];
+    // Forme élément : <xmp:CreateDate>...</xmp:CreateDate>.
+    if (auto* Champ = L.ChampDuNom(Nom); Champ != nullptr && !*Champ) {
+        L.Cible = Champ;
+        L.ProfondeurCible = L.Profondeur;
+        L.Texte.clear();
+    }
+}
+
+void XMLCALL FinElement(void* Donnees, const XML_Char*) {
+    auto& L = *static_cast<LectureXmp*>(Donnees);
+    if (L.Cible != nullptr && L.Profondeur == L.ProfondeurCible) *L.Cible = L.Texte;
+    L.Cible = nullptr;
+    if (--L.Profondeur == 0) L.RacineFermee = true;
+}
+
+void XMLCALL Caracteres(void* Donnees, const XML_Char* Texte, int Longueur) {
+    auto& L = *static_cast<LectureXmp*>(Donnees);
+    if (L.Cible != nullptr) L.Texte.append(Texte, static_cast<std::size_t>(Longueur));
+}
+
+// Aucune entité n'est jamais développée : une DTD arrête tout le paquet.
+void Refuser(LectureXmp& L) {
+    L.Refuse = true;
+    XML_StopParser(L.Analyseur, XML_FALSE);
+}
+
+void XMLCALL DebutDoctype(void* Donnees, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    Refuser(*static_cast<LectureXmp*>(Donnees));
+}
+
+void XMLCALL DeclarationEntite(void* Donnees, const XML_Char*, int, const XML_Char*, int,
+                               const XML_Char*, const XML_Char*, const XML_Char*,
+                               const XML_Char*) {
+    Refuser(*static_cast<LectureXmp*>(Donnees));
+}
+
+struct LibererAnalyseur {
+    void operator()(XML_ParserStruct* Analyseur) const { XML_ParserFree(Analyseur); }
+};
+
+}  // namespace
+
+// Paquet XMP : du XML en UTF-8, souvent suivi de remplissage (espaces, parfois des NUL).
+void LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs) {
+    std::size_t Taille = Paquet.size();
+    while (Taille > 0 && Paquet[Taille - 1] == 0) --Taille;
+    if (Taille > static_cast<std::size_t>(INT_MAX)) return;
+
+    std::unique_ptr<XML_ParserStruct, LibererAnalyseur> Analyseur(
+        XML_ParserCreateNS(nullptr, Separateur));
+    if (!Analyseur) return;
+    LectureXmp L;
+    L.Analyseur = Analyseur.get();
+    XML_SetUserData(L.Analyseur, &L);
+    XML_SetParamEntityParsing(L.Analyseur, XML_PARAM_ENTITY_PARSING_NEVER);
+    XML_SetStartDoctypeDeclHandler(L.Analyseur, DebutDoctype);
+    XML_SetEntityDeclHandler(L.Analyseur, DeclarationEntite);
+    XML_SetElementHandler(L.Analyseur, DebutElement, FinElement);
+    XML_SetCharacterDataHandler(L.Analyseur, Caracteres);
+
+    const auto Etat = XML_Parse(L.Analyseur, reinterpret_cast<const char*>(Paquet.data()),
+                                static_cast<int>(Taille), XML_TRUE);
+    // Un paquet mal formé ne donne rien, sauf un défaut après la fin de sa racine.
+    if (L.Refuse || (Etat != XML_STATUS_OK && !L.RacineFermee)) return;
+    GarderPremiere(Champs.XmpCreateDate, std::move(L.CreateDate));
+    GarderPremiere(Champs.XmpDateTimeOriginal, std::move(L.DateTimeOriginal));
+}
+
+}  // namespace catalogue
