@@ -1,0 +1,114 @@
+// Date d'une image quand l'en-tête n'en donne pas : la date de modification.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/DateHeure.h"
+#include "catalogue/DateImage.h"
+#include "outils/DossierTemporaire.h"
+
+namespace {
+
+using catalogue::DateHeure;
+using catalogue::LireDateImage;
+
+// Minuit UTC des dates données, en secondes depuis 1970.
+std::time_t Instant(int Annee, int Mois, int Jour, int Heure) {
+    return static_cast<std::time_t>(catalogue::JoursDepuisEpoque(Annee, Mois, Jour) * 86400 + Heure * 3600);
+}
+
+TEST(DateImage, DateDeModificationParLaRegleDeSaPropreDate) {
+    tests::VariableTemporaire Fuseau("TZ", "Europe/Paris");
+    tests::DossierTemporaire Temp;
+    struct Cas {
+        std::time_t Utc;
+        DateHeure Attendue;
+    };
+    const Cas Table[] = {
+        {Instant(2021, 7, 1, 12), {2021, 7, 1, 14, 0, 0, 0}},    // heure d'été
+        {Instant(2021, 1, 15, 12), {2021, 1, 15, 13, 0, 0, 0}},  // heure d'hiver
+        {Instant(2021, 3, 28, 1), {2021, 3, 28, 3, 0, 0, 0}},    // passage à l'heure d'été
+    };
+    for (const Cas& C : Table) {
+        const std::string Fichier = Temp.CreerFichier("x.jpg");
+        tests::FixerDateModification(Fichier, C.Utc, 999999999);
+        DateHeure Date{1, 1, 1, 1, 1, 1, 1};
+        ASSERT_TRUE(LireDateImage(Fichier, Date));
+        DateHeure Attendue = C.Attendue;
+        Attendue.Milliseconde = 999;  // gardées, jamais reportées sur les secondes
+        EXPECT_EQ(Date, Attendue);
+    }
+}
+
+TEST(DateImage, DateAvant1899GardeSonCalendrier) {
+    tests::VariableTemporaire Fuseau("TZ", "UTC");
+    tests::DossierTemporaire Temp;
+    const std::string Fichier = Temp.CreerFichier("ancien.jpg");
+    tests::FixerDateModification(Fichier, Instant(1850, 6, 1, 12));
+    DateHeure Date;
+    ASSERT_TRUE(LireDateImage(Fichier, Date));
+    EXPECT_EQ(Date, (DateHeure{1850, 6, 1, 12, 0, 0, 0}));
+}
+
+TEST(DateImage, FichierAbsentNaAucuneDate) {
+    DateHeure Date{2000, 1, 1, 1, 1, 1, 1};
+    EXPECT_FALSE(LireDateImage("/chemin/qui/n/existe/pas.jpg", Date));
+    EXPECT_EQ(Date, DateHeure{});
+}
+
+TEST(DateImage, AnneeLocaleAuDelaDe9999NestPasUneDate) {
+    tests::VariableTemporaire Fuseau("TZ", "UTC");
+    EXPECT_FALSE(catalogue::HeureLocaleDeInstant(Instant(9999, 12, 31, 23) + 3600, 0).has_value());
+    EXPECT_TRUE(catalogue::HeureLocaleDeInstant(Instant(9999, 12, 31, 23), 0).has_value());
+    // Sur un système de fichiers qui garde une telle date (tmpfs), le fichier n'a pas de date.
+    char Modele[] = "/dev/shm/clicharbre-XXXXXX";
+    const int Descripteur = mkstemp(Modele);
+    if (Descripteur < 0) GTEST_SKIP() << "pas de /dev/shm";
+    close(Descripteur);
+    tests::FixerDateModification(Modele, 400000000000);
+    struct stat Etat;
+    const bool Garde = stat(Modele, &Etat) == 0 && Etat.st_mtim.tv_sec == 400000000000;
+    DateHeure Date{2000, 1, 1, 1, 1, 1, 1};
+    const bool Trouve = LireDateImage(Modele, Date);
+    unlink(Modele);
+    if (!Garde) GTEST_SKIP() << "date bornée par le système de fichiers";
+    EXPECT_FALSE(Trouve);
+    EXPECT_EQ(Date, DateHeure{});
+}
+
+// Un tube nommé x.jpg n'est jamais ouvert : rien ne bloque, sa date de modification sert.
+TEST(DateImage, TubeNommeJpgNestPasOuvert) {
+    tests::VariableTemporaire Fuseau("TZ", "UTC");
+    tests::DossierTemporaire Temp;
+    const std::string Tube = Temp / "x.jpg";
+    ASSERT_EQ(mkfifo(Tube.c_str(), 0644), 0);
+    tests::FixerDateModification(Tube, Instant(2020, 1, 1, 0));
+    DateHeure Date;
+    EXPECT_TRUE(LireDateImage(Tube, Date));
+    EXPECT_EQ(Date, (DateHeure{2020, 1, 1, 0, 0, 0, 0}));
+}
+
+TEST(DateHeure, Validite) {
+    struct Cas {
+        DateHeure Date;
+        bool Valide;
+    };
+    const Cas Table[] = {
+        {{2021, 3, 3, 14, 5, 9, 0}, true},   {{2020, 2, 29, 0, 0, 0, 0}, true},
+        {{2021, 2, 29, 0, 0, 0, 0}, false},  {{1900, 2, 29, 0, 0, 0, 0}, false},
+        {{2000, 2, 29, 0, 0, 0, 0}, true},   {{2021, 13, 1, 0, 0, 0, 0}, false},
+        {{2021, 1, 0, 0, 0, 0, 0}, false},   {{2021, 1, 1, 24, 0, 0, 0}, false},
+        {{2021, 1, 1, 0, 60, 0, 0}, false},  {{2021, 1, 1, 0, 0, 60, 0}, false},
+        {{0, 1, 1, 0, 0, 0, 0}, false},      {{10000, 1, 1, 0, 0, 0, 0}, false},
+        {{1, 1, 1, 0, 0, 0, 0}, true},       {{9999, 12, 31, 23, 59, 59, 999}, true},
+    };
+    for (const Cas& C : Table)
+        EXPECT_EQ(catalogue::EstDateHeureValide(C.Date), C.Valide)
+            << C.Date.Annee << "-" << C.Date.Mois << "-" << C.Date.Jour << " " << C.Date.Heure;
+    EXPECT_EQ(catalogue::JoursDepuisEpoque(1970, 1, 1), 0);
+    EXPECT_EQ(catalogue::JoursDepuisEpoque(1899, 12, 30), -25569);
+    EXPECT_EQ(catalogue::JoursDepuisEpoque(2000, 3, 1), 11017);
+}
+
+}  // namespace

@@ -1,0 +1,349 @@
+// Parcours complet : la liste arborescente et le texte CSV d'arborescences fabriquées.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/Collation.h"
+#include "catalogue/Exceptions.h"
+#include "catalogue/ParametresFormat.h"
+#include "outils/DossierTemporaire.h"
+#include "outils/Processus.h"
+
+namespace {
+
+using catalogue::ListerImagesJpeg;
+using tests::DossierTemporaire;
+using tests::FixerDateModification;
+
+// 14/07/2021 18:30:05 UTC et quelques autres instants, en secondes depuis 1970.
+constexpr std::time_t Vacances = 1626287405;
+constexpr std::time_t Noel2019 = 1577265300;
+constexpr std::time_t An2020 = 1577836800;
+
+class Parcours : public ::testing::Test {
+protected:
+    void SetUp() override { catalogue::DefinirParametresFormat({"/", ":"}); }
+
+    struct Textes {
+        std::string TXT;
+        std::string CSV;
+    };
+    static Textes Lister(const std::string& Racine) {
+        Textes T;
+        ListerImagesJpeg(Racine, T.TXT, T.CSV);
+        return T;
+    }
+
+    tests::VariableTemporaire Fuseau{"TZ", "UTC"};
+    DossierTemporaire Temp;
+};
+
+// L'arbre d'exemple : images, fichier autre, image sans date, dossiers vide et imbriqué.
+TEST_F(Parcours, ArbreExempleDonneSaListeEtSesQuatreLignes) {
+    const std::string Racine = Temp.CreerDossier("Photos");
+    FixerDateModification(Temp.CreerFichier("Photos/vacances.JPG"), Vacances);
+    Temp.CreerFichier("Photos/notes.txt");
+    Temp.CreerLien("Photos/a.jpeg", "cible-absente");  // aucune date lisible
+    FixerDateModification(Temp.CreerFichier("Photos/2019/Noël.jpg"), Noel2019);
+    FixerDateModification(Temp.CreerFichier("Photos/B/C/x.jpg"), An2020);
+    Temp.CreerDossier("Photos/Vide");
+
+    const Textes T = Lister(Racine);
+    EXPECT_EQ(T.TXT,
+              "[Photos]\r\n"
+              "  a.jpeg \xE2\x80\x94 date inconnue\r\n"
+              "  vacances.JPG \xE2\x80\x94 14/07/2021 18:30:05\r\n"
+              "  [2019]\r\n"
+              "    Noël.jpg \xE2\x80\x94 25/12/2019 09:15:00\r\n"
+              "  [B]\r\n"
+              "    [C]\r\n"
+              "      x.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n"
+              "  [Vide]\r\n");
+    EXPECT_EQ(T.CSV,
+              "\"\";\"\";\"a.jpeg\";\"\";\"\"\r\n"
+              "\"\";\"\";\"vacances.JPG\";\"14/07/2021\";\"18:30:05\"\r\n"
+              "\"2019\";\"\";\"Noël.jpg\";\"25/12/2019\";\"09:15:00\"\r\n"
+              "\"B\";\"C\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
+    EXPECT_EQ(catalogue::CalculerProfondeurMax(Racine, 0), 2);
+
+    // Deux parcours du même arbre donnent les mêmes textes.
+    const Textes Encore = Lister(Racine);
+    EXPECT_EQ(Encore.TXT, T.TXT);
+    EXPECT_EQ(Encore.CSV, T.CSV);
+}
+
+TEST_F(Parcours, DossierVideDonneLaSeuleLigneRacine) {
+    const Textes T = Lister(Temp.CreerDossier("Vide"));
+    EXPECT_EQ(T.TXT, "[Vide]\r\n");
+    EXPECT_EQ(T.CSV, "");
+}
+
+TEST_F(Parcours, DossiersSansImageDonnentLeursLignesEtUnCsvVide) {
+    Temp.CreerDossier("R/a/b");
+    Temp.CreerDossier("R/c");
+    Temp.CreerFichier("R/a/notes.txt");
+    const Textes T = Lister(Temp / "R");
+    EXPECT_EQ(T.TXT, "[R]\r\n  [a]\r\n    [b]\r\n  [c]\r\n");
+    EXPECT_EQ(T.CSV, "");
+}
+
+TEST_F(Parcours, RacineAvecOuSansBarreFinaleOuRelativeDonneLesMemesTextes) {
+    FixerDateModification(Temp.CreerFichier("Photos/x.jpg"), An2020);
+    FixerDateModification(Temp.CreerFichier("Photos/s/y.jpg"), An2020);
+    const Textes Reference = Lister(Temp / "Photos");
+    EXPECT_EQ(Reference.TXT.rfind("[Photos]\r\n", 0), 0u);
+    for (const std::string& Variante :
+         {Temp / "Photos/", Temp / "Photos//", Temp / "Photos/./", Temp / "Photos/s/.."}) {
+        const Textes T = Lister(Variante);
+        EXPECT_EQ(T.TXT, Reference.TXT) << Variante;
+        EXPECT_EQ(T.CSV, Reference.CSV) << Variante;
+    }
+
+    char Courant[4096];
+    ASSERT_NE(getcwd(Courant, sizeof Courant), nullptr);
+    ASSERT_EQ(chdir(Temp.Chemin().c_str()), 0);
+    Textes Relative;
+    EXPECT_NO_THROW(Relative = Lister("Photos"));
+    std::string Message;
+    try {
+        Lister("Absent");
+    } catch (const catalogue::EDirectoryNotFoundException& E) {
+        Message = E.what();
+    }
+    ASSERT_EQ(chdir(Courant), 0);
+    EXPECT_EQ(Relative.TXT, Reference.TXT);
+    EXPECT_EQ(Relative.CSV, Reference.CSV);
+    EXPECT_EQ(Message, "Le dossier \"" + Temp / "Absent" + "\" est introuvable.");
+}
+
+// Les erreurs de la racine, avec des textes de sortie déjà remplis qui doivent être vidés.
+TEST_F(Parcours, RacineRefuseeLeveSonErreurEtVideLesTextes) {
+    Temp.CreerFichier("fichier.jpg");
+    struct Cas {
+        std::string Racine;
+        std::string Classe;
+        std::string Message;
+    };
+    const Cas Table[] = {
+        {"", "EArgumentException", "Le dossier racine est vide."},
+        {"   ", "EArgumentException", "Le dossier racine est vide."},
+        {" \t\r\n\v\f", "EArgumentException", "Le dossier racine est vide."},
+        {std::string("/tmp\0x", 6), "EInOutArgumentException", "Caractères non valides dans le chemin"},
+        {"/" + std::string(4096, 'a'), "EPathTooLongException", "Le chemin spécifié est trop long"},
+        {Temp / "Absent/", "EDirectoryNotFoundException",
+         "Le dossier \"" + Temp / "Absent" + "\" est introuvable."},
+        {Temp / "fichier.jpg", "EDirectoryNotFoundException",
+         "Le dossier \"" + Temp / "fichier.jpg" + "\" est introuvable."},
+    };
+    for (const Cas& C : Table) {
+        std::string TXT = "ancien";
+        std::string CSV = "ancien";
+        try {
+            ListerImagesJpeg(C.Racine, TXT, CSV);
+            ADD_FAILURE() << "aucune erreur pour " << C.Racine;
+        } catch (const catalogue::Exception& E) {
+            EXPECT_EQ(E.NomClasse(), C.Classe) << C.Racine;
+            EXPECT_EQ(E.what(), C.Message) << C.Racine;
+        }
+        EXPECT_EQ(TXT, "");
+        EXPECT_EQ(CSV, "");
+    }
+}
+
+TEST_F(Parcours, LienVersDossierIllisibleNestPasUneRacine) {
+    Temp.CreerLien("lien", "absent");
+    std::string TXT, CSV;
+    EXPECT_THROW(ListerImagesJpeg(Temp / "lien", TXT, CSV), catalogue::EDirectoryNotFoundException);
+}
+
+// La racine "/" : vue depuis un enfant enfermé (chroot) dans un petit arbre.
+TEST_F(Parcours, RacineDuSystemeDonneLaLigneVide) {
+    if (getuid() != 0) GTEST_SKIP() << "chroot demande root";
+    FixerDateModification(Temp.CreerFichier("monde/x.jpg"), An2020);
+    Temp.CreerDossier("monde/d");
+    catalogue::CleDeTri("a");  // collateur prêt avant l'enfermement
+    int Tube[2];
+    ASSERT_EQ(pipe(Tube), 0);
+    const pid_t Enfant = fork();
+    if (Enfant == 0) {
+        std::string TXT, CSV;
+        if (chroot((Temp / "monde").c_str()) != 0 || chdir("/") != 0) _exit(2);
+        ListerImagesJpeg("/", TXT, CSV);
+        const std::string Tout = TXT + "|" + CSV;
+        if (write(Tube[1], Tout.data(), Tout.size()) != static_cast<ssize_t>(Tout.size())) _exit(3);
+        _exit(0);
+    }
+    close(Tube[1]);
+    std::string Lu;
+    char Tampon[4096];
+    for (ssize_t N; (N = read(Tube[0], Tampon, sizeof Tampon)) > 0;) Lu.append(Tampon, static_cast<std::size_t>(N));
+    close(Tube[0]);
+    int Etat = 0;
+    waitpid(Enfant, &Etat, 0);
+    ASSERT_TRUE(WIFEXITED(Etat) && WEXITSTATUS(Etat) == 0);
+    EXPECT_EQ(Lu, "[]\r\n  x.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n  [d]\r\n|"
+                  "\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
+}
+
+TEST_F(Parcours, TriDeLaLocaleCasseIgnoreeChiffresCommeCaracteresImagesAvantDossiers) {
+    for (const char* Nom : {"b.jpg", "A.JPG", "c.jpeg", "9.jpg", "10.jpg", ".cachee.jpg"})
+        FixerDateModification(Temp.CreerFichier(std::string("R/") + Nom), An2020);
+    Temp.CreerDossier("R/0dossier");
+    Temp.CreerDossier("R/Zeta");
+    Temp.CreerDossier("R/alpha");
+    Temp.CreerDossier("R/.cache");
+    const Textes T = Lister(Temp / "R");
+    const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
+    EXPECT_EQ(T.TXT, "[R]\r\n"
+                     "  .cachee.jpg" + Date +
+                     "  10.jpg" + Date +
+                     "  9.jpg" + Date +
+                     "  A.JPG" + Date +
+                     "  b.jpg" + Date +
+                     "  c.jpeg" + Date +
+                     "  [.cache]\r\n"
+                     "  [0dossier]\r\n"
+                     "  [alpha]\r\n"
+                     "  [Zeta]\r\n");
+}
+
+TEST_F(Parcours, FiltreJpegSurLesFichiersSeulement) {
+    for (const char* Nom : {"x.JPG", "x.Jpeg", "x.jpe", "x.jfif", "x.jpg.txt", "x", "x.jpg.", ".jpg",
+                            "a:b.jpg"})
+        FixerDateModification(Temp.CreerFichier(std::string("R/") + Nom), An2020);
+    Temp.CreerDossier("R/y.jpg");
+    const Textes T = Lister(Temp / "R");
+    const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
+    EXPECT_EQ(T.TXT, "[R]\r\n  .jpg" + Date + "  a:b.jpg" + Date + "  x.JPG" + Date + "  x.Jpeg" + Date +
+                         "  [y.jpg]\r\n");
+}
+
+TEST_F(Parcours, LiensVersDossiersParcourusEtBouclesArretees) {
+    FixerDateModification(Temp.CreerFichier("R/vrai/x.jpg"), An2020);
+    Temp.CreerLien("R/lien", "vrai");
+    Temp.CreerLien("R/vrai/ici", ".");
+    Temp.CreerLien("R/vrai/retour", "..");
+    const Textes T = Lister(Temp / "R");
+    const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
+    // Le lien est un dossier comme un autre ; "ici" et "retour" mènent à un dossier
+    // déjà sur la descente : une ligne, rien dessous.
+    EXPECT_EQ(T.TXT, "[R]\r\n"
+                     "  [lien]\r\n"
+                     "    x.jpg" + Date +
+                     "    [ici]\r\n"
+                     "    [retour]\r\n"
+                     "  [vrai]\r\n"
+                     "    x.jpg" + Date +
+                     "    [ici]\r\n"
+                     "    [retour]\r\n");
+    EXPECT_EQ(catalogue::CalculerProfondeurMax(Temp / "R", 0), 2);
+}
+
+TEST_F(Parcours, LienVersLeParentDeLaRacineParcouruJusquALaRacine) {
+    FixerDateModification(Temp.CreerFichier("haut/R/x.jpg"), An2020);
+    FixerDateModification(Temp.CreerFichier("haut/voisin.jpg"), An2020);
+    Temp.CreerLien("haut/R/parent", "..");
+    const Textes T = Lister(Temp / "haut/R");
+    const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
+    EXPECT_EQ(T.TXT, "[R]\r\n"
+                     "  x.jpg" + Date +
+                     "  [parent]\r\n"
+                     "    voisin.jpg" + Date +
+                     "    [R]\r\n");
+    EXPECT_EQ(T.CSV, "\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n"
+                     "\"parent\";\"voisin.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
+}
+
+// Un dossier illisible : sa ligne, rien dessous, compté à son niveau, aucune erreur.
+// Root lit tout : le cas tourne sous l'identité de nobody.
+TEST_F(Parcours, DossierIllisibleGardeSaLigneSansContenu) {
+    ASSERT_EQ(chmod(Temp.Chemin().c_str(), 0755), 0);
+    FixerDateModification(Temp.CreerFichier("R/a.jpg"), An2020);
+    FixerDateModification(Temp.CreerFichier("R/ferme/cache.jpg"), An2020);
+    Temp.CreerDossier("R/ferme/sous/plus");
+    ASSERT_EQ(chmod((Temp / "R").c_str(), 0755), 0);
+    ASSERT_EQ(chmod((Temp / "R/ferme").c_str(), 0), 0);
+    const tests::ResultatProcessus R = tests::ExecuterCommeNobody([&] {
+        std::string TXT, CSV;
+        ListerImagesJpeg(Temp / "R", TXT, CSV);
+        return TXT + "|" + CSV + "|" + std::to_string(catalogue::CalculerProfondeurMax(Temp / "R", 0));
+    });
+    ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
+    EXPECT_EQ(R.Sortie, "[R]\r\n  a.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n  [ferme]\r\n|"
+                        "\"\";\"a.jpg\";\"01/01/2020\";\"00:00:00\"\r\n|1");
+}
+
+// Les noms restent exacts dans le CSV ; la liste n'en montre aucun caractère de commande.
+TEST_F(Parcours, NomsAvecCaracteresDeCommandeEtOctetsInvalides) {
+    const std::string Bizarre = "a\rb\nc\td\x1b[31m.jpg";
+    const std::string Invalide = "\xff\xfe.jpg";
+    FixerDateModification(Temp.CreerFichier("R/" + Bizarre), An2020);
+    FixerDateModification(Temp.CreerFichier("R/" + Invalide), An2020);
+    const Textes T = Lister(Temp / "R");
+    const std::string Remplacement = "\xEF\xBF\xBD";
+    const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
+    const std::string LigneBizarre = "  a" + Remplacement + "b" + Remplacement + "c" + Remplacement + "d" +
+                                     Remplacement + "[31m.jpg" + Date;
+    EXPECT_NE(T.TXT.find(LigneBizarre), std::string::npos) << T.TXT;
+    EXPECT_NE(T.TXT.find("  " + Invalide + Date), std::string::npos);
+    EXPECT_NE(T.CSV.find("\"" + Bizarre + "\";\"01/01/2020\""), std::string::npos);
+    EXPECT_NE(T.CSV.find("\"" + Invalide + "\";\"01/01/2020\""), std::string::npos);
+}
+
+TEST_F(Parcours, ArretDemandeLeveEtLaisseLesTextesVides) {
+    Temp.CreerFichier("R/a/x.jpg");
+    std::atomic<bool> Arret{true};
+    catalogue::SuiviCatalogue Suivi;
+    Suivi.ArretDemande = &Arret;
+    std::string TXT = "ancien", CSV = "ancien";
+    EXPECT_THROW(ListerImagesJpeg(Temp / "R", TXT, CSV, &Suivi), catalogue::EArretDemande);
+    EXPECT_EQ(TXT, "");
+    EXPECT_EQ(CSV, "");
+}
+
+TEST_F(Parcours, ProgressionCompteDossiersEtImages) {
+    Temp.CreerFichier("R/a.jpg");
+    Temp.CreerFichier("R/s/b.jpg");
+    Temp.CreerFichier("R/s/c.jpg");
+    catalogue::SuiviCatalogue Suivi;
+    catalogue::Progression Derniere;
+    int Appels = 0;
+    Suivi.SurProgression = [&](const catalogue::Progression& P) {
+        Derniere = P;
+        ++Appels;
+    };
+    std::string TXT, CSV;
+    ListerImagesJpeg(Temp / "R", TXT, CSV, &Suivi);
+    EXPECT_EQ(Appels, 2);
+    EXPECT_EQ(Derniere.DossiersLus, 2u);
+    EXPECT_EQ(Derniere.ImagesLues, 3u);
+}
+
+TEST(EstImageJpeg, ExtensionApresLeDernierPointDuNom) {
+    struct Cas {
+        const char* Nom;
+        bool Attendu;
+    };
+    const Cas Table[] = {
+        {"/p/x.jpg", true},      {"/p/x.JPG", true},     {"/p/x.Jpeg", true},  {"/p/.jpg", true},
+        {"/p/x.jpe", false},     {"/p/x.jfif", false},   {"/p/x.jpg.txt", false}, {"/p/x", false},
+        {"/p/x.jpg.", false},    {"/p.jpg/x", false},    {"/p/x.JPĢ", false},  {"x.jpeg", true},
+        {"/p/a:b.jpg", true},
+    };
+    for (const Cas& C : Table) EXPECT_EQ(catalogue::EstImageJpeg(C.Nom), C.Attendu) << C.Nom;
+}
+
+TEST(TrierListe, OrdreDesNomsDansLeurDossier) {
+    std::vector<std::string> Liste = {"/d/b.jpg", "/d/A.JPG", "/d/c.jpeg", "/d/9.jpg", "/d/10.jpg",
+                                      "/d/é.jpg", "/d/e.jpg", "/d/f.jpg"};
+    catalogue::TrierListe(Liste);
+    EXPECT_EQ(Liste, (std::vector<std::string>{"/d/10.jpg", "/d/9.jpg", "/d/A.JPG", "/d/b.jpg", "/d/c.jpeg",
+                                               "/d/e.jpg", "/d/é.jpg", "/d/f.jpg"}));
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "outils/Processus.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <grp.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace tests {
+
+namespace {
+
+struct Tube {
+    int Lecture = -1;
+    int Ecriture = -1;
+    Tube() {
+        int Extremites[2];
+        if (pipe2(Extremites, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
+        Lecture = Extremites[0];
+        Ecriture = Extremites[1];
+    }
+    ~Tube() {
+        FermerLecture();
+        FermerEcriture();
+    }
+    void FermerLecture() {
+        if (Lecture >= 0) close(Lecture);
+        Lecture = -1;
+    }
+    void FermerEcriture() {
+        if (Ecriture >= 0) close(Ecriture);
+        Ecriture = -1;
+    }
+};
+
+// Lit les deux tubes jusqu'à leur fin, puis attend l'enfant.
+ResultatProcessus Recueillir(pid_t Enfant, Tube& Sortie, Tube& Erreurs) {
+    ResultatProcessus Resultat;
+    Sortie.FermerEcriture();
+    Erreurs.FermerEcriture();
+    pollfd Attentes[2] = {{Sortie.Lecture, POLLIN, 0}, {Erreurs.Lecture, POLLIN, 0}};
+    std::string* Destinations[2] = {&Resultat.Sortie, &Resultat.Erreurs};
+    int Ouverts = 2;
+    char Tampon[65536];
+    while (Ouverts > 0) {
+        if (poll(Attentes, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int I = 0; I < 2; ++I) {
+            if (Attentes[I].fd < 0 || Attentes[I].revents == 0) continue;
+            const ssize_t Lus = read(Attentes[I].fd, Tampon, sizeof Tampon);
+            if (Lus > 0) {
+                Destinations[I]->append(Tampon, static_cast<std::size_t>(Lus));
+            } else if (Lus == 0 || errno != EINTR) {
+                Attentes[I].fd = -1;
+                --Ouverts;
+            }
+        }
+    }
+    int Etat = 0;
+    while (waitpid(Enfant, &Etat, 0) < 0 && errno == EINTR) {
+    }
+    Resultat.CodeSortie = WIFEXITED(Etat) ? WEXITSTATUS(Etat) : -1;
+    return Resultat;
+}
+
+}  // namespace
+
+ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
+                                    const Environnement& Variables) {
+    Tube Sortie;
+    Tube Erreurs;
+    const pid_t Enfant = fork();
+    if (Enfant < 0) throw std::runtime_error("fork");
+    if (Enfant == 0) {
+        dup2(Sortie.Ecriture, STDOUT_FILENO);
+        dup2(Erreurs.Ecriture, STDERR_FILENO);
+        const int Vide = open("/dev/null", O_RDONLY);
+        if (Vide >= 0) dup2(Vide, STDIN_FILENO);
+        for (const auto& [Nom, Valeur] : Variables) {
+            if (Valeur.empty())
+                unsetenv(Nom.c_str());
+            else
+                setenv(Nom.c_str(), Valeur.c_str(), 1);
+        }
+        std::vector<char*> Argv;
+        for (const std::string& A : Arguments) Argv.push_back(const_cast<char*>(A.c_str()));
+        Argv.push_back(nullptr);
+        execv(Argv[0], Argv.data());
+        _exit(127);
+    }
+    return Recueillir(Enfant, Sortie, Erreurs);
+}
+
+ResultatProcessus ExecuterCommeNobody(const std::function<std::string()>& Fonction) {
+    Tube Sortie;
+    Tube Erreurs;
+    const pid_t Enfant = fork();
+    if (Enfant < 0) throw std::runtime_error("fork");
+    if (Enfant == 0) {
+        if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
+        std::string Texte;
+        try {
+            Texte = Fonction();
+        } catch (...) {
+            _exit(125);
+        }
+        std::size_t Ecrits = 0;
+        while (Ecrits < Texte.size()) {
+            const ssize_t N = write(Sortie.Ecriture, Texte.data() + Ecrits, Texte.size() - Ecrits);
+            if (N <= 0) _exit(124);
+            Ecrits += static_cast<std::size_t>(N);
+        }
+        _exit(0);
+    }
+    return Recueillir(Enfant, Sortie, Erreurs);
+}
+
+}  // namespace tests

@@ -1,0 +1,28 @@
+// Lancement d'un programme ou d'une fonction dans un processus enfant, pour les tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tests {
+
+struct ResultatProcessus {
+    std::string Sortie;
+    std::string Erreurs;
+    int CodeSortie = -1;  // -1 : terminé par un signal
+};
+
+// Variables fixées dans l'enfant (une valeur vide : variable retirée).
+using Environnement = std::vector<std::pair<std::string, std::string>>;
+
+ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
+                                    const Environnement& Variables = {});
+
+// Exécute la fonction dans un enfant qui a pris l'identité de nobody (65534) ;
+// ce qu'elle renvoie revient comme Sortie. Sert aux cas de droits refusés, que root
+// ne voit jamais.
+ResultatProcessus ExecuterCommeNobody(const std::function<std::string()>& Fonction);
+
+}  // namespace tests
