@@ -1,1 +1,125 @@
+// clicharbre-cli de bout en bout : ses sorties sont celles du moteur.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/FichierCsv.h"
+#include "catalogue/ParametresFormat.h"
+#include "outils/DossierTemporaire.h"
+#include "outils/Processus.h"
+
+namespace {
+
+using tests::ExecuterProgramme;
+using tests::ResultatProcessus;
+
+// Le même cadre pour l'enfant et pour le moteur appelé ici.
+const tests::Environnement Cadre = {{"TZ", "UTC"}, {"LC_ALL", "C.UTF-8"}, {"LANG", ""}};
+
+ResultatProcessus Cli(std::vector<std::string> Arguments) {
+    Arguments.insert(Arguments.begin(), CLICHARBRE_CLI);
+    return ExecuterProgramme(Arguments, Cadre);
+}
+
+std::string SansRetoursChariot(std::string Texte) {
+    std::string Resultat;
+    for (std::size_t I = 0; I < Texte.size(); ++I)
+        if (!(Texte[I] == '\r' && I + 1 < Texte.size() && Texte[I + 1] == '\n')) Resultat += Texte[I];
+    return Resultat;
+}
+
+class LigneDeCommande : public ::testing::Test {
+protected:
+    void SetUp() override { catalogue::DefinirParametresFormat({"/", ":"}); }
+    tests::VariableTemporaire Fuseau{"TZ", "UTC"};
+    tests::DossierTemporaire Temp;
+};
+
+TEST_F(LigneDeCommande, ListeEtCsvDesPhotosSontCeuxDuMoteur) {
+    std::string TXT, CSV;
+    catalogue::ListerImagesJpeg(CLICHARBRE_PHOTOS, TXT, CSV);
+    ASSERT_FALSE(CSV.empty());
+
+    const ResultatProcessus Liste = Cli({CLICHARBRE_PHOTOS});
+    EXPECT_EQ(Liste.CodeSortie, 0) << Liste.Erreurs;
+    EXPECT_EQ(Liste.Sortie, SansRetoursChariot(TXT));
+    EXPECT_EQ(Liste.Erreurs, "");  // pas de progression hors d'un terminal
+
+    const std::string Fichier = Temp / "liste.csv";
+    const ResultatProcessus AvecFichier = Cli({"--csv", Fichier, CLICHARBRE_PHOTOS});
+    EXPECT_EQ(AvecFichier.CodeSortie, 0) << AvecFichier.Erreurs;
+    EXPECT_EQ(AvecFichier.Sortie, Liste.Sortie);
+    EXPECT_EQ(tests::LireFichier(Fichier), catalogue::EncoderTexteCSV(CSV, "UTF-8"));
+
+    const ResultatProcessus CsvSurSortie = Cli({"--csv", "-", CLICHARBRE_PHOTOS});
+    EXPECT_EQ(CsvSurSortie.CodeSortie, 0);
+    EXPECT_EQ(CsvSurSortie.Sortie, CSV);
+}
+
+TEST_F(LigneDeCommande, FichierCsvSelonLeJeuDeCaracteresDeLaLocale) {
+    Temp.CreerFichier("R/Ж.jpg");
+    const std::string Fichier = Temp / "c.csv";
+    const ResultatProcessus R = ExecuterProgramme({CLICHARBRE_CLI, "--csv", Fichier, Temp / "R"},
+                                                  {{"TZ", "UTC"}, {"LC_ALL", "C"}, {"LANG", ""}});
+    ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
+    const std::string Octets = tests::LireFichier(Fichier);
+    EXPECT_EQ(Octets.rfind("\"?.jpg\";\"", 0), 0u) << Octets;
+    EXPECT_EQ(Octets.substr(Octets.size() - 2), "\r\n");
+}
+
+TEST_F(LigneDeCommande, ErreursDuDossierEnFrancaisAvecCode1) {
+    Temp.CreerFichier("fichier");
+    struct Cas {
+        std::string Dossier;
+        std::string Message;
+    };
+    const Cas Table[] = {
+        {Temp / "absent/", "Le dossier \"" + Temp / "absent" + "\" est introuvable.\n"},
+        {Temp / "fichier", "Le dossier \"" + Temp / "fichier" + "\" est introuvable.\n"},
+        {"  ", "Le dossier racine est vide.\n"},
+        {"/" + std::string(5000, 'a'), "Le chemin spécifié est trop long.\n"},
+    };
+    for (const Cas& C : Table) {
+        const ResultatProcessus R = Cli({C.Dossier});
+        EXPECT_EQ(R.CodeSortie, 1);
+        EXPECT_EQ(R.Erreurs, C.Message);
+        EXPECT_EQ(R.Sortie, "");
+    }
+}
+
+TEST_F(LigneDeCommande, EchecDEnregistrementDonneSonMessageEtLeCode1) {
+    Temp.CreerDossier("R");
+    const ResultatProcessus R = Cli({"--csv", Temp / "absent/liste.csv", Temp / "R"});
+    EXPECT_EQ(R.CodeSortie, 1);
+    EXPECT_EQ(R.Erreurs.rfind("Impossible de créer le fichier \"" + Temp / "absent/liste.csv" + "\". ", 0), 0u)
+        << R.Erreurs;
+    EXPECT_EQ(R.Erreurs.substr(R.Erreurs.size() - 2), ".\n");
+}
+
+TEST_F(LigneDeCommande, UsageAideEtVersion) {
+    struct Cas {
+        std::vector<std::string> Arguments;
+        int Code;
+    };
+    const Cas Table[] = {
+        {{}, 2}, {{"--inconnue", "x"}, 2}, {{"a", "b"}, 2}, {{"--csv"}, 2}, {{"--csv", "", "x"}, 2},
+        {{"--help"}, 0}, {{"-h"}, 0}, {{"--version"}, 0},
+    };
+    for (const Cas& C : Table) {
+        const ResultatProcessus R = Cli(C.Arguments);
+        EXPECT_EQ(R.CodeSortie, C.Code) << (C.Arguments.empty() ? "" : C.Arguments[0]);
+        if (C.Code == 2) {
+            EXPECT_NE(R.Erreurs.find("clicharbre-cli --help"), std::string::npos);
+            EXPECT_EQ(R.Sortie, "");
+        }
+    }
+    EXPECT_EQ(Cli({"--version"}).Sortie, "clicharbre-cli 1.0.0.0\n");
+    EXPECT_NE(Cli({"--help"}).Sortie.find("Usage : clicharbre-cli"), std::string::npos);
+    // Après "--", même "--help" est un dossier.
+    const ResultatProcessus Tiret = Cli({"--", "--help"});
+    EXPECT_EQ(Tiret.CodeSortie, 1);
+    EXPECT_NE(Tiret.Erreurs.find("/--help\" est introuvable."), std::string::npos) << Tiret.Erreurs;
+}
+
+}  // namespace

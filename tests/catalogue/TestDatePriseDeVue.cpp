@@ -1,0 +1,79 @@
+// Date de prise de vue de bout en bout : fichier JPEG fabriqué, décalage, fuseau, repli.
+#include <gtest/gtest.h>
+
+#include "catalogue/DateHeure.h"
+#include "catalogue/DateImage.h"
+#include "outils/DossierTemporaire.h"
+#include "outils/FabriqueJpeg.h"
+
+namespace {
+
+using catalogue::DateHeure;
+using tests::Ascii;
+
+constexpr std::time_t DateFichier = 1577836800;  // 01/01/2020 00:00:00 UTC
+
+struct Cas {
+    const char* Nom;
+    const char* Fuseau;
+    std::vector<tests::Octets> Segments;
+    DateHeure Attendue;
+    bool PriseDeVue;  // faux : la date du fichier sert
+};
+
+TEST(DatePriseDeVue, ConversionsEtReplis) {
+    const Cas Table[] = {
+        {"sans décalage : l'heure écrite", "Europe/Paris",
+         {tests::SegmentExif({Ascii(36867, "2021:07:01 12:00:00")})}, {2021, 7, 1, 12, 0, 0, 0}, true},
+        {"décalage, date d'hiver", "Europe/Paris",
+         {tests::SegmentExif({Ascii(36867, "2021:01:15 12:00:00"), Ascii(36881, "+00:00")})},
+         {2021, 1, 15, 13, 0, 0, 0}, true},
+        {"décalage, date d'été", "Europe/Paris",
+         {tests::SegmentExif({Ascii(36867, "2021:07:01 12:00:00"), Ascii(36881, "+00:00")})},
+         {2021, 7, 1, 14, 0, 0, 0}, true},
+        {"décalage négatif", "Europe/Paris",
+         {tests::SegmentExif({Ascii(36867, "2021:07:01 08:30:00"), Ascii(36881, "-04:00")})},
+         {2021, 7, 1, 14, 30, 0, 0}, true},
+        {"décalage qui change de jour", "UTC",
+         {tests::SegmentExif({Ascii(36867, "2021:03:01 01:00:00"), Ascii(36881, "+09:00")})},
+         {2021, 2, 28, 16, 0, 0, 0}, true},
+        {"fractions : 30,999 s reste 30 s", "UTC",
+         {tests::SegmentExif({Ascii(36867, "2021:03:03 10:20:30"), Ascii(37521, "999")})},
+         {2021, 3, 3, 10, 20, 30, 999}, true},
+        {"avant 1899", "UTC", {tests::SegmentExif({Ascii(36867, "1850:06:01 12:00:00")})},
+         {1850, 6, 1, 12, 0, 0, 0}, true},
+        {"valeur invalide : la source suivante", "UTC",
+         {tests::SegmentExif({Ascii(36867, "2021:13:01 00:00:00")}),
+          tests::SegmentIptc({{55, "20190704"}, {60, "101500"}})},
+         {2019, 7, 4, 10, 15, 0, 0}, true},
+        {"année locale après 9999 : la source suivante", "UTC",
+         {tests::SegmentExif({Ascii(36867, "9999:12:31 23:30:00"), Ascii(36881, "-01:00"),
+                              Ascii(36868, "2018:02:03 04:05:06")})},
+         {2018, 2, 3, 4, 5, 6, 0}, true},
+        {"IPTC avec décalage", "Europe/Paris",
+         {tests::SegmentIptc({{55, "20210701"}, {60, "120000+0000"}})}, {2021, 7, 1, 14, 0, 0, 0}, true},
+        {"XMP avec Z", "Europe/Paris",
+         {tests::SegmentXmp(tests::PaquetXmp({{"xmp:CreateDate", "2021-01-15T12:00:00Z"}}))},
+         {2021, 1, 15, 13, 0, 0, 0}, true},
+        {"aucune source valide : la date du fichier", "UTC",
+         {tests::SegmentExif({Ascii(36867, "0000:00:00 00:00:00"), Ascii(36868, "    :  :     :  :  ")})},
+         {2020, 1, 1, 0, 0, 0, 0}, false},
+        {"aucune date d'en-tête", "UTC", {}, {2020, 1, 1, 0, 0, 0, 0}, false},
+    };
+    tests::DossierTemporaire Temp;
+    for (const Cas& C : Table) {
+        tests::VariableTemporaire Fuseau("TZ", C.Fuseau);
+        const std::string Fichier = Temp.CreerFichier("x.jpg", tests::TexteDe(tests::ImageJpeg(C.Segments)));
+        tests::FixerDateModification(Fichier, DateFichier);
+        DateHeure PriseDeVue{1, 1, 1, 1, 1, 1, 1};
+        EXPECT_EQ(catalogue::LireDatePriseDeVue(Fichier, PriseDeVue), C.PriseDeVue) << C.Nom;
+        if (!C.PriseDeVue) {
+            EXPECT_EQ(PriseDeVue, DateHeure{}) << C.Nom;
+        }
+        DateHeure Date;
+        EXPECT_TRUE(catalogue::LireDateImage(Fichier, Date)) << C.Nom;
+        EXPECT_EQ(Date, C.Attendue) << C.Nom;
+    }
+}
+
+}  // namespace
