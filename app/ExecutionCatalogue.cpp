@@ -1,0 +1,59 @@
+#include "app/ExecutionCatalogue.h"
+
+#include <utility>
+
+#include "app/TexteMemo.h"
+
+ExecutionCatalogue::ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine,
+                                       QObject* Parent)
+    : QObject(Parent), Lister_(std::move(Lister)), DossierRacine_(std::move(DossierRacine)) {}
+
+ExecutionCatalogue::~ExecutionCatalogue() {
+    DemanderArret();
+    if (Fil_.joinable()) Fil_.join();
+}
+
+void ExecutionCatalogue::Demarrer() { Fil_ = std::thread([this] { Executer(); }); }
+
+void ExecutionCatalogue::DemanderArret() noexcept { ArretDemande_ = true; }
+
+bool ExecutionCatalogue::ArretDemande() const noexcept { return ArretDemande_; }
+
+void ExecutionCatalogue::Executer() noexcept {
+    try {
+        catalogue::SuiviCatalogue Suivi;
+        Suivi.ArretDemande = &ArretDemande_;
+        Suivi.SurProgression = [this](const catalogue::Progression& Etat) {
+            SignalerProgression(Etat);
+        };
+        std::string TexteTXT;
+        Lister_(DossierRacine_, TexteTXT, Resultat_.TexteCSV, &Suivi);
+        // La conversion se fait ici pour ne pas figer la fenêtre sur une longue liste.
+        Resultat_.TexteMemo = TexteDuMemo(TexteTXT);
+    } catch (...) {
+        Resultat_.Erreur = std::current_exception();
+        Resultat_.TexteCSV.clear();
+        Resultat_.TexteMemo.clear();
+    }
+    // Un avis posté vers un objet détruit est retiré de la file avec lui.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (Fil_.joinable()) Fil_.join();
+            emit Terminee();
+        },
+        Qt::QueuedConnection);
+}
+
+void ExecutionCatalogue::SignalerProgression(const catalogue::Progression& Etat) {
+    DossiersLus_ = Etat.DossiersLus;
+    ImagesLues_ = Etat.ImagesLues;
+    if (AvisEnAttente_.exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            AvisEnAttente_ = false;
+            emit Progression(DossiersLus_, ImagesLues_);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,52 @@
+// Un parcours du catalogue sur un fil de travail. Ses avis (progression, fin)
+// arrivent sur le fil de la fenêtre.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "app/Interactions.h"
+
+class ExecutionCatalogue : public QObject {
+    Q_OBJECT
+
+public:
+    struct Resultat {
+        QString TexteMemo;      // la liste arborescente, prête pour Memo1
+        std::string TexteCSV;   // vide après une erreur
+        std::exception_ptr Erreur;  // nul : le parcours a réussi
+    };
+
+    ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine, QObject* Parent = nullptr);
+    // Demande l'arrêt et attend la fin du fil.
+    ~ExecutionCatalogue() override;
+
+    void Demarrer();
+    void DemanderArret() noexcept;
+    bool ArretDemande() const noexcept;
+    // Valide après Terminee.
+    Resultat& LireResultat() { return Resultat_; }
+
+signals:
+    void Progression(quint64 DossiersLus, quint64 ImagesLues);
+    void Terminee();
+
+private:
+    void Executer() noexcept;
+    void SignalerProgression(const catalogue::Progression& Etat);
+
+    ListeurImages Lister_;
+    std::string DossierRacine_;
+    std::atomic<bool> ArretDemande_{false};
+    std::atomic<std::uint64_t> DossiersLus_{0};
+    std::atomic<std::uint64_t> ImagesLues_{0};
+    // Un seul avis de progression à la fois dans la file de la fenêtre.
+    std::atomic<bool> AvisEnAttente_{false};
+    Resultat Resultat_;
+    std::thread Fil_;
+};

@@ -1,0 +1,34 @@
+// Ce que la fenêtre demande au monde extérieur : dialogues, boîtes et parcours.
+// Les tests les remplacent pour que rien ne bloque.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "catalogue/Catalogue.h"
+
+class QFileDialog;
+class QWidget;
+
+// Boîte modale à un seul bouton "OK".
+using AfficheurMessage = std::function<void(QWidget* Fenetre, const QString& Titre,
+                                            const QString& Texte, QMessageBox::Icon Icone)>;
+// Montre le dialogue ; rien quand l'utilisateur annule.
+using DemandeNom = std::function<std::optional<QString>(QFileDialog& Dialogue)>;
+// Même contrat que catalogue::ListerImagesJpeg, appelé sur le fil de travail.
+using ListeurImages = std::function<void(const std::string& DossierRacine, std::string& TexteTXT,
+                                         std::string& TexteCSV,
+                                         const catalogue::SuiviCatalogue* Suivi)>;
+
+struct InteractionsFenetre {
+    DemandeNom DemanderDossier;
+    DemandeNom DemanderFichier;
+    AfficheurMessage AfficherMessage;
+    ListeurImages ListerImages;
+};
+
+// Les vrais dialogues, les vraies boîtes et le vrai moteur.
+InteractionsFenetre InteractionsReelles();

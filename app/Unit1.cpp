@@ -1,0 +1,214 @@
+#include "app/Unit1.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "app/AffichageErreur.h"
+#include "app/ExecutionCatalogue.h"
+#include "app/Icone.h"
+#include "app/TitreApplication.h"
+#include "catalogue/FichierCsv.h"
+#include "catalogue/ParametresFormat.h"
+
+std::string CSVGlobal;
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const char* const TitreFenetre = "Clicharbre 2.0 — catalogue de photos";
+
+// Noms de fichiers Linux : des octets, que Qt code en UTF-8.
+std::string CheminMoteur(const QString& Chemin) { return QFile::encodeName(Chemin).toStdString(); }
+
+QString TexteProgression(quint64 DossiersLus, quint64 ImagesLues) {
+    return QStringLiteral("Dossiers lus : %1 — images lues : %2").arg(DossiersLus).arg(ImagesLues);
+}
+
+}  // namespace
+
+TForm1::TForm1(InteractionsFenetre Interactions, QWidget* Parent)
+    : QWidget(Parent), Interactions_(std::move(Interactions)) {
+    ConstruireDisposition();
+    connect(Button1, &QPushButton::clicked, this, [this] { Evenement([this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Evenement([this] { Button2Click(Button2); }); });
+    connect(BoutonAnnuler, &QPushButton::clicked, this, [this] { Evenement([this] { Annuler(); }); });
+}
+
+TForm1::~TForm1() {
+    AbandonnerParcours();
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::ConstruireDisposition() {
+    // Tailles et places en pixels à 96 ppp ; Qt les met à l'échelle de chaque écran.
+    setWindowTitle(QString::fromUtf8(TitreFenetre));
+    setWindowIcon(IconeClicharbre());
+    QFont Police = font();
+    Police.setPointSize(9);
+    setFont(Police);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setUndoRedoEnabled(false);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setFixedHeight(153);
+
+    Label1 = new QLabel(QString::fromUtf8(TitreFenetre), Panel1);
+    QFont PoliceTitre = Police;
+    PoliceTitre.setPointSize(20);
+    Label1->setFont(PoliceTitre);
+    Label1->move(72, 24);
+    Label1->adjustSize();
+
+    Button1 = new QPushButton(QStringLiteral("Ouvrir un dossier"), Panel1);
+    Button1->setGeometry(672, 40, 129, 81);
+
+    // Dialogues de Qt plutôt que ceux du bureau : leurs textes viennent de la traduction française.
+    FileOpenDialog1 = new QFileDialog(this);
+    FileOpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+
+    Button2 = new QPushButton(QStringLiteral("Enregistrer en CSV"), Panel1);
+    Button2->setGeometry(888, 40, 137, 81);
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog1->setNameFilter(QStringLiteral("Fichier CSV (*.csv)"));
+    SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
+
+    LigneProgression = new QLabel(Panel1);
+    LigneProgression->setGeometry(72, 96, 440, 24);
+    BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), Panel1);
+    BoutonAnnuler->setGeometry(520, 88, 113, 41);
+    BoutonAnnuler->setShortcut(QKeySequence(Qt::Key_Escape));
+    LigneProgression->hide();
+    BoutonAnnuler->hide();
+
+    auto* Disposition = new QVBoxLayout(this);
+    Disposition->setContentsMargins(0, 0, 0, 0);
+    Disposition->setSpacing(0);
+    Disposition->addWidget(Panel1);
+    Disposition->addWidget(Memo1, 1);
+
+    setTabOrder(Memo1, Button1);
+    setTabOrder(Button1, Button2);
+    Memo1->setFocus();
+
+    resize(1100, 661);
+    if (QScreen* Ecran = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        Ecran->availableGeometry()));
+}
+
+void TForm1::Evenement(const std::function<void()>& Methode) {
+    ExecuterEvenement(this, Interactions_.AfficherMessage, Methode);
+}
+
+void TForm1::Button1Click(QObject* /*Sender*/) {
+    if (ParcoursEnCours()) return;
+    FileOpenDialog1->setFileMode(QFileDialog::Directory);
+    const std::optional<QString> Dossier = Interactions_.DemanderDossier(*FileOpenDialog1);
+    if (!Dossier) return;
+    LancerParcours(*Dossier);
+}
+
+void TForm1::LancerParcours(const QString& Dossier) {
+    Curseur_.emplace();
+    CSVGlobal.clear();
+    try {
+        Execution_ = new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier), this);
+        connect(Execution_, &ExecutionCatalogue::Progression, this, &TForm1::AfficherProgression);
+        connect(Execution_, &ExecutionCatalogue::Terminee, this, [this] {
+            Evenement([this] { TerminerParcours(); });
+            emit FinParcours();
+        });
+        ModeParcours(true);
+        Execution_->Demarrer();
+    } catch (...) {
+        AbandonnerParcours();
+        throw;
+    }
+}
+
+void TForm1::TerminerParcours() {
+    ExecutionCatalogue* Execution = std::exchange(Execution_, nullptr);
+    // L'objet émet encore le signal qui nous a appelés : il partira après.
+    Execution->deleteLater();
+    // Sur tous les chemins, avant que l'erreur n'atteigne sa boîte.
+    struct Fin {
+        TForm1& Fenetre;
+        ~Fin() {
+            Fenetre.ModeParcours(false);
+            Fenetre.Curseur_.reset();
+        }
+    } RetourAuRepos{*this};
+
+    // Un arrêt demandé l'emporte, même sur un parcours qui a fini juste avant.
+    if (Execution->ArretDemande()) return;
+    ExecutionCatalogue::Resultat& Resultat = Execution->LireResultat();
+    if (Resultat.Erreur) std::rethrow_exception(Resultat.Erreur);
+    CSVGlobal = std::move(Resultat.TexteCSV);
+    Memo1->setPlainText(Resultat.TexteMemo);
+}
+
+void TForm1::Annuler() {
+    if (!ParcoursEnCours()) return;
+    Execution_->DemanderArret();
+    LigneProgression->setText(QStringLiteral("Arrêt en cours…"));
+}
+
+void TForm1::AbandonnerParcours() {
+    // La destruction demande l'arrêt et attend le fil : plus rien n'arrivera de lui.
+    delete std::exchange(Execution_, nullptr);
+    ModeParcours(false);
+    Curseur_.reset();
+}
+
+void TForm1::AfficherProgression(quint64 DossiersLus, quint64 ImagesLues) {
+    if (ParcoursEnCours() && !Execution_->ArretDemande())
+        LigneProgression->setText(TexteProgression(DossiersLus, ImagesLues));
+}
+
+void TForm1::ModeParcours(bool EnCours) {
+    Button1->setEnabled(!EnCours);
+    Button2->setEnabled(!EnCours);
+    if (EnCours) LigneProgression->setText(TexteProgression(0, 0));
+    LigneProgression->setVisible(EnCours);
+    BoutonAnnuler->setVisible(EnCours);
+}
+
+void TForm1::Button2Click(QObject* /*Sender*/) {
+    SaveDialog1->selectFile(QStringLiteral("liste.csv"));
+    const std::optional<QString> Nom = Interactions_.DemanderFichier(*SaveDialog1);
+    if (!Nom) return;
+    catalogue::EcrireFichierCSV(CheminMoteur(*Nom), CSVGlobal);
+    Interactions_.AfficherMessage(this, TitreApplication(), QStringLiteral("Enregistré !"),
+                                  QMessageBox::NoIcon);
+}
+
+void TForm1::closeEvent(QCloseEvent* Evenement) {
+    AbandonnerParcours();
+    Evenement->accept();
+}
+
+void TForm1::changeEvent(QEvent* Evenement) {
+    if (Evenement->type() == QEvent::LocaleChange)
+        this->Evenement([] { catalogue::RemplirParametresFormat(); });
+    QWidget::changeEvent(Evenement);
+}

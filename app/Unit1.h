@@ -1,0 +1,71 @@
+// La fenêtre principale, ses deux commandes, et le texte CSV du dernier parcours.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/CurseurOccupe.h"
+#include "app/Interactions.h"
+
+class ExecutionCatalogue;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// Texte CSV du dernier parcours réussi, en UTF-8 : octet pour octet ce que le
+// moteur a produit, même pour un nom qui n'est pas de l'UTF-8 valide.
+extern std::string CSVGlobal;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(InteractionsFenetre Interactions = InteractionsReelles(),
+                    QWidget* Parent = nullptr);
+    ~TForm1() override;
+
+    QPlainTextEdit* Memo1;
+    QFrame* Panel1;
+    QLabel* Label1;
+    QPushButton* Button1;
+    QFileDialog* FileOpenDialog1;
+    QPushButton* Button2;
+    QFileDialog* SaveDialog1;
+    // Visibles pendant un parcours seulement.
+    QLabel* LigneProgression;
+    QPushButton* BoutonAnnuler;
+
+    void Button1Click(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void Annuler();
+    bool ParcoursEnCours() const { return Execution_ != nullptr; }
+
+signals:
+    // Un parcours est fini, quelle qu'en soit l'issue, erreur éventuelle déjà montrée.
+    void FinParcours();
+
+protected:
+    void closeEvent(QCloseEvent* Evenement) override;
+    void changeEvent(QEvent* Evenement) override;
+
+private:
+    void ConstruireDisposition();
+    void Evenement(const std::function<void()>& Methode);
+    void LancerParcours(const QString& Dossier);
+    void TerminerParcours();
+    void AfficherProgression(quint64 DossiersLus, quint64 ImagesLues);
+    void ModeParcours(bool EnCours);
+    void AbandonnerParcours();
+
+    InteractionsFenetre Interactions_;
+    // Enfant de la fenêtre ; nul hors d'un parcours.
+    ExecutionCatalogue* Execution_ = nullptr;
+    std::optional<CurseurOccupe> Curseur_;
+};
+
+// L'unique fenêtre du programme, tant qu'elle existe.
+extern TForm1* Form1;

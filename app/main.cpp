@@ -1,0 +1,25 @@
+// Programme principal : prépare l'application, crée Form1 et entre dans la boucle.
+#include <QApplication>
+#include <QTranslator>
+#include <exception>
+#include <memory>
+
+#include "app/Demarrage.h"
+#include "app/Interactions.h"
+#include "app/Unit1.h"
+
+int main(int argc, char* argv[]) {
+    QApplication Application(argc, argv);
+    QTranslator Traducteur;
+    std::unique_ptr<TForm1> Fenetre;
+    try {
+        PreparerApplication(Application, Traducteur);
+        Fenetre = std::make_unique<TForm1>();
+        Form1 = Fenetre.get();
+        Fenetre->show();
+    } catch (...) {
+        AfficherErreurDemarrage(std::current_exception(), InteractionsReelles().AfficherMessage);
+        return 1;
+    }
+    return QApplication::exec();
+}
