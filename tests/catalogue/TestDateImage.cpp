@@ -41,14 +41,12 @@ TEST(DateImage, DateDeModificationParLaRegleDeSaPropreDate) {
     }
 }
 
+// ext4 borne les dates de fichier à 1901 : la conversion est vérifiée seule.
 TEST(DateImage, DateAvant1899GardeSonCalendrier) {
     tests::VariableTemporaire Fuseau("TZ", "UTC");
-    tests::DossierTemporaire Temp;
-    const std::string Fichier = Temp.CreerFichier("ancien.jpg");
-    tests::FixerDateModification(Fichier, Instant(1850, 6, 1, 12));
-    DateHeure Date;
-    ASSERT_TRUE(LireDateImage(Fichier, Date));
-    EXPECT_EQ(Date, (DateHeure{1850, 6, 1, 12, 0, 0, 0}));
+    const auto Date = catalogue::HeureLocaleDeInstant(Instant(1850, 6, 1, 12), 250);
+    ASSERT_TRUE(Date.has_value());
+    EXPECT_EQ(*Date, (DateHeure{1850, 6, 1, 12, 0, 0, 250}));
 }
 
 TEST(DateImage, FichierAbsentNaAucuneDate) {

@@ -219,7 +219,7 @@ TEST_F(Parcours, FiltreJpegSurLesFichiersSeulement) {
     Temp.CreerDossier("R/y.jpg");
     const Textes T = Lister(Temp / "R");
     const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
-    EXPECT_EQ(T.TXT, "[R]\r\n  .jpg" + Date + "  a:b.jpg" + Date + "  x.JPG" + Date + "  x.Jpeg" + Date +
+    EXPECT_EQ(T.TXT, "[R]\r\n  .jpg" + Date + "  a:b.jpg" + Date + "  x.Jpeg" + Date + "  x.JPG" + Date +
                          "  [y.jpg]\r\n");
 }
 
@@ -255,8 +255,9 @@ TEST_F(Parcours, LienVersLeParentDeLaRacineParcouruJusquALaRacine) {
                      "  [parent]\r\n"
                      "    voisin.jpg" + Date +
                      "    [R]\r\n");
-    EXPECT_EQ(T.CSV, "\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n"
-                     "\"parent\";\"voisin.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
+    // Le dossier retrouvé compte à son niveau : profondeur 2.
+    EXPECT_EQ(T.CSV, "\"\";\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n"
+                     "\"parent\";\"\";\"voisin.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
 }
 
 // Un dossier illisible : sa ligne, rien dessous, compté à son niveau, aucune erreur.
