@@ -25,7 +25,7 @@ constexpr std::size_t LongueurAlea = 8;
 constexpr int EssaisTemporaire = 100;
 
 class Descripteur {
-public:
+  public:
     explicit Descripteur(int Valeur = -1) noexcept : Valeur_(Valeur) {}
     ~Descripteur() {
         if (Valeur_ >= 0) ::close(Valeur_);
@@ -45,13 +45,13 @@ public:
         return Resultat != 0 && errno == EINTR ? 0 : Resultat;
     }
 
-private:
+  private:
     int Valeur_;
 };
 
 // Supprime le fichier temporaire sur tout chemin d'échec.
 class TemporaireASupprimer {
-public:
+  public:
     explicit TemporaireASupprimer(std::string Chemin) : Chemin_(std::move(Chemin)) {}
     ~TemporaireASupprimer() {
         if (!Chemin_.empty()) ::unlink(Chemin_.c_str());
@@ -61,7 +61,7 @@ public:
 
     void Conserver() noexcept { Chemin_.clear(); }
 
-private:
+  private:
     std::string Chemin_;
 };
 
@@ -169,8 +169,8 @@ void SynchroniserDossier(const std::string& Cible) {
     if (Dossier.Valide()) ::fsync(Dossier.Valeur());
 }
 
-void Remplacer(const std::string& NomFichier, const std::string& Cible,
-               const struct stat* Existant, std::string_view Octets) {
+void Remplacer(const std::string& NomFichier, const std::string& Cible, const struct stat* Existant,
+               std::string_view Octets) {
     std::string CheminTemporaire;
     int Code = 0;
     Descripteur Fichier = CreerTemporaire(Cible, CheminTemporaire, Code);

@@ -79,7 +79,7 @@ Convertisseur OuvrirConvertisseur(const std::string& Jeu) {
 // Accumule des caractères UTF-16 et les convertit par blocs : la mémoire reste
 // celle du texte d'entrée et des octets produits, sans copie UTF-16 entière.
 class Encodeur {
-public:
+  public:
     Encodeur(UConverter& Cible, std::string& Sortie) : Cible_(Cible), Sortie_(Sortie) {}
 
     void Ajouter(UChar32 Caractere) {
@@ -89,7 +89,7 @@ public:
 
     void Terminer() { Convertir(true); }
 
-private:
+  private:
     void Convertir(bool Fin) {
         const UChar* Source = Tampon_.data();
         const UChar* FinSource = Tampon_.data() + Taille_;
@@ -135,7 +135,8 @@ std::string EncoderParICU(std::string_view Texte, bool AjouterFin, const std::st
             continue;
         }
         // Fenêtre d'au plus 4 octets : les index d'ICU sont sur 32 bits.
-        const auto Longueur = static_cast<std::int32_t>(std::min<std::size_t>(Texte.size() - Position, 4));
+        const auto Longueur =
+            static_cast<std::int32_t>(std::min<std::size_t>(Texte.size() - Position, 4));
         const std::uint8_t* Debut = Octets + Position;
         std::int32_t Lus = 0;
         UChar32 Caractere = 0;
