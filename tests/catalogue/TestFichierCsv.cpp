@@ -131,7 +131,7 @@ bool LocaleInstallee(const char* Nom) {
     return true;
 }
 
-TEST(JeuDeCaracteresUtilisateur, SelonLesVariablesDeLocale) {
+TEST(JeuCsvDeLaLocale, SelonLesVariablesDeLocale) {
     struct Cas {
         const char* LcAll;
         const char* LcCtype;
@@ -633,7 +633,7 @@ TEST(FichierCsvEchec, PeripheriquePlein) {
 
 // ---------------------------------------------------------------- Messages
 
-TEST(DescriptionErreurSysteme, ChaqueCodeAttenduALibelleSansPointFinal) {
+TEST(MessagesSystemeCsv, ChaqueCodeAttenduALibelleSansPointFinal) {
     for (const int Code : {EACCES, EPERM, ENOENT, ENOTDIR, EROFS, ENOSPC, EDQUOT, EISDIR,
                            ENAMETOOLONG, EEXIST, EIO, EFBIG, ELOOP, EMFILE, ENFILE, ETXTBSY}) {
         const std::string Texte = catalogue::DescriptionErreurSysteme(Code);
