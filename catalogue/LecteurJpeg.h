@@ -30,6 +30,8 @@ struct ChampsDatesJpeg {
     std::optional<std::string> IptcTimeCreated;      // IPTC 2:60
     std::optional<std::string> XmpCreateDate;        // xmp:CreateDate
     std::optional<std::string> XmpDateTimeOriginal;  // exif:DateTimeOriginal
+
+    friend bool operator==(const ChampsDatesJpeg&, const ChampsDatesJpeg&) = default;
 };
 
 // Date telle qu'écrite, avec son décalage sur UTC quand la valeur en porte un.
@@ -37,6 +39,8 @@ struct DateEnTete {
     DateHeure Date;
     bool AvecDecalage = false;
     int DecalageMinutes = 0;  // heure écrite = UTC + décalage
+
+    friend bool operator==(const DateEnTete&, const DateEnTete&) = default;
 };
 
 // Dates valides dans l'ordre de préférence : DateTimeOriginal, IPTC, xmp:CreateDate,
