@@ -15,6 +15,10 @@ namespace tests {
 
 namespace {
 
+bool DevenirNobody() {
+    return getuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
+}
+
 struct Tube {
     int Lecture = -1;
     int Ecriture = -1;
@@ -73,7 +77,7 @@ ResultatProcessus Recueillir(pid_t Enfant, Tube& Sortie, Tube& Erreurs) {
 }  // namespace
 
 ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
-                                    const Environnement& Variables) {
+                                    const Environnement& Variables, Identite Qui) {
     Tube Sortie;
     Tube Erreurs;
     const pid_t Enfant = fork();
@@ -89,6 +93,7 @@ ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
             else
                 setenv(Nom.c_str(), Valeur.c_str(), 1);
         }
+        if (Qui == Identite::Nobody && !DevenirNobody()) _exit(126);
         std::vector<char*> Argv;
         for (const std::string& A : Arguments) Argv.push_back(const_cast<char*>(A.c_str()));
         Argv.push_back(nullptr);
@@ -104,8 +109,7 @@ ResultatProcessus ExecuterCommeNobody(const std::function<std::string()>& Foncti
     const pid_t Enfant = fork();
     if (Enfant < 0) throw std::runtime_error("fork");
     if (Enfant == 0) {
-        if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(126);
+        if (!DevenirNobody()) _exit(126);
         std::string Texte;
         try {
             Texte = Fonction();

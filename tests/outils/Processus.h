@@ -17,8 +17,12 @@ struct ResultatProcessus {
 // Variables fixées dans l'enfant (une valeur vide : variable retirée).
 using Environnement = std::vector<std::pair<std::string, std::string>>;
 
+// Identité de l'enfant : celle du test, ou nobody (65534) pour les droits refusés.
+enum class Identite { Courante, Nobody };
+
 ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
-                                    const Environnement& Variables = {});
+                                    const Environnement& Variables = {},
+                                    Identite Qui = Identite::Courante);
 
 // Exécute la fonction dans un enfant qui a pris l'identité de nobody (65534) ;
 // ce qu'elle renvoie revient comme Sortie. Sert aux cas de droits refusés, que root
