@@ -1,0 +1,83 @@
+// Outils des tests de la fenêtre : témoins des dialogues et des boîtes, arborescences d'essai.
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QTemporaryDir>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Interactions.h"
+
+class QFileDialog;
+class TForm1;
+
+namespace essais {
+
+struct MessageVu {
+    QString Titre;
+    QString Texte;
+    QMessageBox::Icon Icone;
+    // Le curseur d'attente était déjà retiré quand la boîte s'est ouverte.
+    bool CurseurNormal = true;
+};
+
+// Ce qu'un dialogue a proposé quand la fenêtre l'a montré.
+struct DialogueVu {
+    int Mode;  // QFileDialog::FileMode
+    QString NomPropose;
+};
+
+// Tient lieu d'utilisateur : répond aux dialogues, note les boîtes et les parcours.
+struct Temoin {
+    // Réponses aux prochains dialogues ; rien : l'utilisateur annule.
+    std::optional<QString> Dossier;
+    std::optional<QString> Fichier;
+    // Nom tapé dans le dialogue d'enregistrement avant de valider.
+    QString NomTape;
+    // Appelé juste après le choix du dossier (pour le supprimer, par exemple).
+    std::function<void()> ApresChoixDossier;
+    // Remplace le moteur ; vide : le vrai.
+    ListeurImages Listeur;
+
+    QList<MessageVu> Messages;
+    QList<DialogueVu> DialoguesDossier;
+    QList<DialogueVu> DialoguesFichier;
+    std::atomic<int> Parcours{0};
+};
+
+// Interactions qui passent par le témoin (il doit vivre plus longtemps que la fenêtre).
+InteractionsFenetre InteractionsDe(Temoin& T);
+
+// Clique Button1 et attend la fin du parcours ; faux si aucun parcours n'a commencé.
+bool ParcourirEtAttendre(TForm1& Fenetre);
+
+struct Textes {
+    std::string TXT;
+    std::string CSV;
+};
+// Ce que le moteur rend pour ce dossier, appelé sans fenêtre.
+Textes TextesDuMoteur(const QString& Dossier);
+// Message que le moteur lève pour ce dossier.
+std::string ErreurDuMoteur(const QString& Dossier);
+
+// Quelques images et dossiers, dont des noms accentués et un dossier vide.
+void RemplirArborescence(const QString& Racine);
+
+std::string LireOctets(const QString& Chemin);
+
+// Un parcours réel qui, après son premier dossier, attend qu'on lui demande de s'arrêter.
+struct Retenue {
+    std::atomic<bool> Retenu{false};
+    std::atomic<bool> Relache{false};
+    std::atomic<std::uint64_t> DossiersVus{0};
+    std::atomic<std::uint64_t> ImagesVues{0};
+    // Le moteur a levé EArretDemande.
+    std::atomic<bool> ArreteParLeMoteur{false};
+};
+ListeurImages ListeurRetenu(std::shared_ptr<Retenue> Etat);
+
+}  // namespace essais

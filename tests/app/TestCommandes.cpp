@@ -1,0 +1,294 @@
+// "Ouvrir un dossier" et "Enregistrer en CSV" : ce que voient Memo1, CSVGlobal, le fichier
+// et l'utilisateur.
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cerrno>
+#include <cstdio>
+
+#include "Essais.h"
+#include "Suites.h"
+#include "app/TitreApplication.h"
+#include "app/Unit1.h"
+#include "catalogue/FichierCsv.h"
+
+using namespace essais;
+
+namespace {
+
+QByteArray Octets(const std::string& Texte) { return QByteArray::fromStdString(Texte); }
+
+QString MemoAttendu(const std::string& TexteTXT) {
+    return QString::fromStdString(TexteTXT).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+const QString Enregistre = QStringLiteral("Enregistré !");
+
+}  // namespace
+
+class TestCommandes : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { CSVGlobal.clear(); }
+
+    void parcoursRemplitMemoEtCSVDesTextesDuMoteur() {
+        QTemporaryDir Racine;
+        RemplirArborescence(Racine.path());
+        Temoin T;
+        T.Dossier = Racine.path();
+        TForm1 Fenetre(InteractionsDe(T));
+
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+
+        const Textes Attendu = TextesDuMoteur(Racine.path());
+        QVERIFY(Attendu.CSV.find("soleil.jpg") != std::string::npos);
+        QCOMPARE(Octets(CSVGlobal), Octets(Attendu.CSV));
+        QCOMPARE(Fenetre.Memo1->toPlainText(), MemoAttendu(Attendu.TXT));
+        // La dernière fin de ligne est gardée : Memo1 finit par une ligne vide.
+        QVERIFY(Fenetre.Memo1->toPlainText().endsWith(u'\n'));
+        QVERIFY(!Fenetre.Memo1->toPlainText().contains(u'\r'));
+        QCOMPARE(T.DialoguesDossier.size(), 1);
+        QCOMPARE(T.DialoguesDossier[0].Mode, static_cast<int>(QFileDialog::Directory));
+        QVERIFY(T.Messages.isEmpty());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QVERIFY(Fenetre.Button1->isEnabled() && Fenetre.Button2->isEnabled());
+    }
+
+    void dossierAnnuleNeChangeRien() {
+        QTemporaryDir Racine;
+        RemplirArborescence(Racine.path());
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+
+        Fenetre.Button1->click();
+        QVERIFY(!Fenetre.ParcoursEnCours());
+        QVERIFY(Fenetre.Memo1->toPlainText().isEmpty());
+        QVERIFY(CSVGlobal.empty());
+
+        T.Dossier = Racine.path();
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        const QString MemoAvant = Fenetre.Memo1->toPlainText();
+        const std::string CSVAvant = CSVGlobal;
+        QVERIFY(!CSVAvant.empty());
+
+        T.Dossier.reset();
+        Fenetre.Button1->click();
+        QVERIFY(!Fenetre.ParcoursEnCours());
+        QCOMPARE(T.DialoguesDossier.size(), 3);
+        QCOMPARE(T.Parcours.load(), 1);
+        QCOMPARE(Fenetre.Memo1->toPlainText(), MemoAvant);
+        QCOMPARE(Octets(CSVGlobal), Octets(CSVAvant));
+        QVERIFY(T.Messages.isEmpty());
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void parcoursEchoueMontreSonMessageUneFois() {
+        QTemporaryDir Racine;
+        RemplirArborescence(Racine.path());
+        Temoin T;
+        T.Dossier = Racine.path();
+        TForm1 Fenetre(InteractionsDe(T));
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        const QString MemoAvant = Fenetre.Memo1->toPlainText();
+
+        // Le dossier disparaît entre le choix et le parcours.
+        QTemporaryDir Disparu;
+        const QString Chemin = Disparu.path();
+        T.Dossier = Chemin;
+        T.ApresChoixDossier = [&] { QDir(Chemin).removeRecursively(); };
+        T.Messages.clear();
+        QSignalSpy Fin(&Fenetre, &TForm1::FinParcours);
+        Fenetre.Button1->click();
+        QVERIFY(Fin.wait(60000));
+
+        const QString Attendu = QString::fromStdString(ErreurDuMoteur(Chemin));
+        QVERIFY(Attendu.endsWith(u'.'));
+        QCOMPARE(T.Messages.size(), 1);
+        QCOMPARE(T.Messages[0].Texte, Attendu);
+        QVERIFY(!T.Messages[0].Texte.endsWith(QStringLiteral("..")));
+        QCOMPARE(T.Messages[0].Icone, QMessageBox::Critical);
+        QCOMPARE(T.Messages[0].Titre, TitreApplication());
+        QVERIFY(T.Messages[0].CurseurNormal);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QCOMPARE(Fenetre.Memo1->toPlainText(), MemoAvant);
+        QVERIFY(CSVGlobal.empty());
+        QVERIFY(Fenetre.Button1->isEnabled() && Fenetre.Button2->isEnabled());
+    }
+
+    void enregistrementAvantToutParcoursEcritUnFichierVide() {
+        QTemporaryDir Dossier;
+        Temoin T;
+        T.Fichier = Dossier.filePath(QStringLiteral("liste.csv"));
+        TForm1 Fenetre(InteractionsDe(T));
+
+        Fenetre.Button2->click();
+
+        const std::string Jeu = catalogue::JeuDeCaracteresUtilisateur();
+        const std::string Contenu = LireOctets(*T.Fichier);
+        QCOMPARE(Octets(Contenu), Octets(catalogue::EncoderTexteCSV("", Jeu)));
+        if (qgetenv("LC_ALL") == "C") {
+            QCOMPARE(QByteArray::fromStdString(Jeu), QByteArray("windows-1252"));
+            QCOMPARE(Contenu.size(), std::size_t{0});
+        }
+        if (Jeu == "UTF-8") QCOMPARE(Octets(Contenu), QByteArray("\xEF\xBB\xBF"));
+        QCOMPARE(T.Messages.size(), 1);
+        QCOMPARE(T.Messages[0].Texte, Enregistre);
+        QCOMPARE(T.Messages[0].Icone, QMessageBox::NoIcon);
+        QCOMPARE(T.Messages[0].Titre, TitreApplication());
+    }
+
+    void enregistrementApresParcoursEcritLeTexteCSVEncode() {
+        QTemporaryDir Racine;
+        RemplirArborescence(Racine.path());
+        QTemporaryDir Dossier;
+        Temoin T;
+        T.Dossier = Racine.path();
+        T.Fichier = Dossier.filePath(QStringLiteral("liste.csv"));
+        TForm1 Fenetre(InteractionsDe(T));
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+
+        Fenetre.Button2->click();
+
+        const std::string Attendu = catalogue::EncoderTexteCSV(TextesDuMoteur(Racine.path()).CSV,
+                                                                catalogue::JeuDeCaracteresUtilisateur());
+        QVERIFY(Attendu.size() > 3);
+        QCOMPARE(Octets(LireOctets(*T.Fichier)), Octets(Attendu));
+        QCOMPARE(T.Messages.size(), 1);
+        QCOMPARE(T.Messages[0].Texte, Enregistre);
+    }
+
+    void enregistrementProposeToujoursListeCsv() {
+        QTemporaryDir Dossier;
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+
+        T.NomTape = QStringLiteral("autre.csv");
+        T.Fichier = Dossier.filePath(QStringLiteral("autre.csv"));
+        Fenetre.Button2->click();
+        T.NomTape.clear();
+        T.Fichier.reset();
+        Fenetre.Button2->click();
+
+        QCOMPARE(T.DialoguesFichier.size(), 2);
+        QCOMPARE(T.DialoguesFichier[0].NomPropose, QStringLiteral("liste.csv"));
+        QCOMPARE(T.DialoguesFichier[1].NomPropose, QStringLiteral("liste.csv"));
+        // Le second dialogue a été annulé : une seule boîte, aucun fichier de plus.
+        QCOMPARE(T.Messages.size(), 1);
+        QCOMPARE(QDir(Dossier.path()).entryList(QDir::Files), QStringList{"autre.csv"});
+    }
+
+    void enregistrementRemplaceUnFichierSansQuestion() {
+        QTemporaryDir Racine;
+        RemplirArborescence(Racine.path());
+        QTemporaryDir Dossier;
+        Temoin T;
+        T.Dossier = Racine.path();
+        T.Fichier = Dossier.filePath(QStringLiteral("liste.csv"));
+        {
+            QFile Ancien(*T.Fichier);
+            QVERIFY(Ancien.open(QIODevice::WriteOnly));
+            Ancien.write(QByteArray(10000, 'x'));
+        }
+        TForm1 Fenetre(InteractionsDe(T));
+
+        Fenetre.Button2->click();
+        QCOMPARE(Octets(LireOctets(*T.Fichier)),
+                 Octets(catalogue::EncoderTexteCSV("", catalogue::JeuDeCaracteresUtilisateur())));
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        Fenetre.Button2->click();
+
+        QCOMPARE(Octets(LireOctets(*T.Fichier)),
+                 Octets(catalogue::EncoderTexteCSV(CSVGlobal, catalogue::JeuDeCaracteresUtilisateur())));
+        QCOMPARE(T.Messages.size(), 2);
+        QCOMPARE(T.Messages[1].Texte, Enregistre);
+    }
+
+    void enregistrementSansDroitDEcritureMontreLErreur() {
+        QTemporaryDir Dossier;
+        const QString Protege = Dossier.filePath(QStringLiteral("protégé"));
+        QVERIFY(QDir().mkdir(Protege));
+        QVERIFY(QFile::setPermissions(Dossier.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ExeOwner | QFile::ReadOther |
+                                                          QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(Protege, QFile::ReadOwner | QFile::ExeOwner |
+                                                   QFile::ReadOther | QFile::ExeOther));
+        const QString Fichier = Protege + QStringLiteral("/liste.csv");
+
+        const QList<MessageVu> Messages = geteuid() == 0 ? EnregistrerCommeNobody(Fichier)
+                                                         : EnregistrerIci(Fichier);
+
+        const QString Attendu = QStringLiteral("Impossible de créer le fichier \"%1\". %2.")
+                                    .arg(Fichier, QString::fromStdString(
+                                                      catalogue::DescriptionErreurSysteme(EACCES)));
+        QCOMPARE(Messages.size(), 1);
+        QCOMPARE(Messages[0].Texte, Attendu);
+        QCOMPARE(Messages[0].Icone, QMessageBox::Critical);
+        QCOMPARE(Messages[0].Titre, TitreApplication());
+        QVERIFY(QDir(Protege).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+        QFile::setPermissions(Protege, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+public:
+    static QList<MessageVu> EnregistrerIci(const QString& Fichier) {
+        Temoin T;
+        T.Fichier = Fichier;
+        TForm1 Fenetre(InteractionsDe(T));
+        Fenetre.Button2->click();
+        return T.Messages;
+    }
+
+private:
+    // Root écrit partout : l'essai se fait dans un processus enfant sous l'utilisateur nobody.
+    static QList<MessageVu> EnregistrerCommeNobody(const QString& Fichier) {
+        const passwd* Nobody = getpwnam("nobody");
+        if (Nobody == nullptr) qFatal("Utilisateur nobody absent");
+        const uid_t Uid = Nobody->pw_uid;
+        const gid_t Gid = Nobody->pw_gid;
+        QProcess Enfant;
+        // Le lien de l'exécutable courant se suit sans droit sur les dossiers du chemin.
+        Enfant.setProgram(QStringLiteral("/proc/self/exe"));
+        Enfant.setArguments({QString::fromLatin1(OptionEnregistrementEnfant), Fichier});
+        Enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Enfant.setChildProcessModifier([Uid, Gid] {
+            if (setgroups(0, nullptr) != 0 || setgid(Gid) != 0 || setuid(Uid) != 0) _exit(97);
+        });
+        Enfant.start();
+        if (!Enfant.waitForFinished(120000) || Enfant.exitStatus() != QProcess::NormalExit ||
+            Enfant.exitCode() != 0)
+            qFatal("Processus enfant en échec (code %d)", Enfant.exitCode());
+        QList<MessageVu> Messages;
+        const QStringList Lignes =
+            QString::fromUtf8(Enfant.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        for (qsizetype I = 0; I + 2 < Lignes.size(); I += 3)
+            Messages.append({Lignes[I + 1], Lignes[I + 2],
+                             static_cast<QMessageBox::Icon>(Lignes[I].toInt())});
+        return Messages;
+    }
+};
+
+int EnregistrerEnEnfant(const QString& Fichier) {
+    for (const MessageVu& M : TestCommandes::EnregistrerIci(Fichier))
+        std::printf("%d\n%s\n%s\n", static_cast<int>(M.Icone), M.Titre.toUtf8().constData(),
+                    M.Texte.toUtf8().constData());
+    return 0;
+}
+
+int LancerTestCommandes(int argc, char** argv) {
+    TestCommandes Suite;
+    return QTest::qExec(&Suite, argc, argv);
+}
+
+#include "TestCommandes.moc"

@@ -1,0 +1,134 @@
+// La fenêtre telle qu'elle se montre : places, tailles, textes, dialogues, icône,
+// textes de Qt en français, séparateurs repris au changement de locale.
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "Essais.h"
+#include "Suites.h"
+#include "app/Unit1.h"
+#include "catalogue/ParametresFormat.h"
+
+using namespace essais;
+
+class TestDisposition : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void placesEtTaillesA96ppp() {
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        Fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
+
+        const QString Titre = u"Clicharbre 2.0 — catalogue de photos"_qs;
+        QCOMPARE(Fenetre.windowTitle(), Titre);
+        QCOMPARE(Fenetre.Label1->text(), Titre);
+        QCOMPARE(Fenetre.size(), QSize(1100, 661));
+        QCOMPARE(Fenetre.Panel1->geometry(), QRect(0, 0, 1100, 153));
+        QCOMPARE(Fenetre.Memo1->geometry(), QRect(0, 153, 1100, 508));
+        QCOMPARE(Fenetre.Label1->pos(), QPoint(72, 24));
+        QCOMPARE(Fenetre.Button1->geometry(), QRect(672, 40, 129, 81));
+        QCOMPARE(Fenetre.Button2->geometry(), QRect(888, 40, 137, 81));
+        QCOMPARE(Fenetre.Button1->text(), u"Ouvrir un dossier"_qs);
+        QCOMPARE(Fenetre.Button2->text(), u"Enregistrer en CSV"_qs);
+        QCOMPARE(Fenetre.font().pointSize(), 9);
+        QCOMPARE(Fenetre.Label1->font().pointSize(), 20);
+        QVERIFY(Fenetre.Label1->width() >= Fenetre.Label1->sizeHint().width());
+        QVERIFY(Fenetre.Label1->geometry().right() < Fenetre.Button1->x());
+        const QRect Zone = Fenetre.screen()->availableGeometry();
+        // Le cadre que la plateforme ajoute décale un peu la zone client.
+        QVERIFY((Fenetre.geometry().center() - Zone.center()).manhattanLength() <= 10);
+        QVERIFY(!Fenetre.BoutonAnnuler->isVisible());
+        QVERIFY(!Fenetre.LigneProgression->isVisible());
+    }
+
+    void memo1EnLectureSeule() {
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        QVERIFY(Fenetre.Memo1->toPlainText().isEmpty());
+        QVERIFY(Fenetre.Memo1->isReadOnly());
+        QVERIFY(Fenetre.Memo1->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+        QCOMPARE(Fenetre.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(Fenetre.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(Fenetre.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        Fenetre.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Fenetre));
+        QCOMPARE(QApplication::focusWidget(), Fenetre.Memo1);
+        QTest::keyClicks(Fenetre.Memo1, u"xyz"_qs);
+        QVERIFY(Fenetre.Memo1->toPlainText().isEmpty());
+    }
+
+    void redimensionnement() {
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        Fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
+
+        Fenetre.resize(1400, 900);
+
+        QTRY_COMPARE(Fenetre.Panel1->geometry(), QRect(0, 0, 1400, 153));
+        QTRY_COMPARE(Fenetre.Memo1->geometry(), QRect(0, 153, 1400, 747));
+        QCOMPARE(Fenetre.Label1->pos(), QPoint(72, 24));
+        QCOMPARE(Fenetre.Button1->geometry(), QRect(672, 40, 129, 81));
+        QCOMPARE(Fenetre.Button2->geometry(), QRect(888, 40, 137, 81));
+    }
+
+    void reglagesDesDialogues() {
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        QFileDialog& Enregistrer = *Fenetre.SaveDialog1;
+        QCOMPARE(Enregistrer.acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(Enregistrer.nameFilters(), QStringList{u"Fichier CSV (*.csv)"_qs});
+        QCOMPARE(Enregistrer.defaultSuffix(), u"csv"_qs);
+        QVERIFY(Enregistrer.testOption(QFileDialog::DontConfirmOverwrite));
+        // Les dialogues de Qt, dont les textes viennent de sa traduction française.
+        QVERIFY(Enregistrer.testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(Fenetre.FileOpenDialog1->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(Fenetre.FileOpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
+    }
+
+    void iconeEtVersion() {
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        const QList<QSize> Tailles = Fenetre.windowIcon().availableSizes();
+        for (const int Cote : {16, 24, 32, 48, 64, 128, 256})
+            QVERIFY2(Tailles.contains(QSize(Cote, Cote)), qPrintable(QString::number(Cote)));
+        QCOMPARE(QCoreApplication::applicationVersion(), u"1.0.0.0"_qs);
+    }
+
+    void textesDeQtEnFrancais() {
+        QDialogButtonBox Boutons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(Boutons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Annuler"_qs);
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        QCOMPARE(Fenetre.SaveDialog1->windowTitle(), u"Enregistrer sous"_qs);
+    }
+
+    void changementDeLocaleRelitLesSeparateurs() {
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        const catalogue::ParametresFormat Locale =
+            catalogue::ParametresDeLocale(catalogue::NomLocaleHeure());
+        catalogue::DefinirParametresFormat({"#", "#"});
+        QVERIFY(!(catalogue::LireParametresFormat() == Locale));
+
+        QEvent Changement(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(&Fenetre, &Changement);
+
+        QVERIFY(catalogue::LireParametresFormat() == Locale);
+    }
+};
+
+int LancerTestDisposition(int argc, char** argv) {
+    TestDisposition Suite;
+    return QTest::qExec(&Suite, argc, argv);
+}
+
+#include "TestDisposition.moc"
