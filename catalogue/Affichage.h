@@ -9,5 +9,6 @@ namespace catalogue {
 // Chaque caractère de U+0000 à U+001F et U+007F devient U+FFFD ; le reste, même
 // invalide en UTF-8, est gardé octet pour octet.
 std::string NomAffichable(std::string_view Nom);
+void AjouterNomAffichable(std::string& Texte, std::string_view Nom);
 
 }  // namespace catalogue

@@ -71,6 +71,17 @@ void TrierEntrees(std::vector<EntreeDossier>& Entrees) {
 int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant,
                    CheminDeDescente& Descente, const SuiviCatalogue* Suivi);
 
+// Un dossier du parcours : son chemin, son niveau et le début commun des lignes CSV de
+// ses images (colonnes de dossiers sous la racine puis remplissage). Les chemins du
+// parcours sont faits de noms joints à la racine normalisée : ce début est celui que
+// ConstruireLigneCSV obtiendrait pour chaque image, calculé une fois par dossier.
+struct DossierParcouru {
+    std::string Chemin;
+    int Niveau = 1;
+    std::string ColonnesCSV;  // "dossier";"sous-dossier";
+    int NombreColonnes = 0;
+};
+
 struct Parcours {
     std::string Racine;
     int ProfondeurMax = 0;
@@ -86,16 +97,19 @@ struct Parcours {
             throw EArretDemande("Arrêt demandé");
     }
 
-    void AjouterImage(const std::string& DossierCourant, const std::string& Indentation,
-                      const std::string& Nom, const ParametresFormat& Format) {
-        const std::string Chemin = Joindre(DossierCourant, Nom);
+    void AjouterImage(int Dossier, const DossierParcouru& Courant, std::string_view Indentation,
+                      const std::string& DebutLigneCSV, const EntreeDossier& Image,
+                      const ParametresFormat& Format) {
         DateHeure DateImage;
         std::string DateCSV;
         std::string HeureCSV;
+        const bool Trouvee = Dossier >= 0
+            ? LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, DateImage, Lecteur)
+            : LireDateImage(Joindre(Courant.Chemin, Image.Nom), DateImage, Lecteur);
         TXT += Indentation;
-        TXT += NomAffichable(Nom);
+        AjouterNomAffichable(TXT, Image.Nom);
         TXT += " \xE2\x80\x94 ";
-        if (LireDateImage(Chemin, DateImage, Lecteur)) {
+        if (Trouvee) {
             DateCSV = FormerDateCSV(DateImage, Format);
             HeureCSV = FormerHeureCSV(DateImage, Format);
             TXT += DateCSV;
@@ -105,36 +119,51 @@ struct Parcours {
             TXT += "date inconnue";
         }
         TXT += "\r\n";
-        CSV += ConstruireLigneCSV(Racine, Chemin, DateCSV, HeureCSV, ProfondeurMax);
+        CSV += DebutLigneCSV;
+        AjouterChampCSV(CSV, Image.Nom);
+        CSV += ';';
+        AjouterChampCSV(CSV, DateCSV);
+        CSV += ';';
+        AjouterChampCSV(CSV, HeureCSV);
         CSV += "\r\n";
     }
 
-    void ParcourirDossier(const std::string& DossierCourant, int Niveau) {
+    void ParcourirDossier(const DossierParcouru& Courant) {
         VerifierArret();
-        ContenuDossier Contenu = ListerSansBoucle(DossierCourant, Descente);
+        ContenuDossier Contenu = ListerSansBoucle(Courant.Chemin, Descente);
         std::vector<EntreeDossier> Images;
         for (EntreeDossier& Fichier : Contenu.Fichiers)
             if (EstImageJpeg(Fichier.Nom)) Images.push_back(std::move(Fichier));
         TrierEntrees(Contenu.SousDossiers);
         TrierEntrees(Images);
 
-        const std::string Indentation(static_cast<std::size_t>(Niveau) * 2, ' ');
+        const std::string Indentation(static_cast<std::size_t>(Courant.Niveau) * 2, ' ');
+        std::string DebutLigneCSV = Courant.ColonnesCSV;
+        for (int I = Courant.NombreColonnes; I < ProfondeurMax; ++I) DebutLigneCSV += "\"\";";
         const ParametresFormat Format = LireParametresFormat();
         for (const EntreeDossier& Image : Images) {
             VerifierArret();
-            AjouterImage(DossierCourant, Indentation, Image.Nom, Format);
+            AjouterImage(Contenu.Descripteur(), Courant, Indentation, DebutLigneCSV, Image, Format);
             ++Compte.ImagesLues;
         }
         ++Compte.DossiersLus;
         if (Suivi && Suivi->SurProgression) Suivi->SurProgression(Compte);
+        Contenu.Flux.reset();
 
         if (Contenu.Lisible) Descente.Entrer(Contenu.Peripherique, Contenu.Inode);
         for (const EntreeDossier& SousDossier : Contenu.SousDossiers) {
             TXT += Indentation;
             TXT += '[';
-            TXT += NomAffichable(SousDossier.Nom);
+            AjouterNomAffichable(TXT, SousDossier.Nom);
             TXT += "]\r\n";
-            ParcourirDossier(Joindre(DossierCourant, SousDossier.Nom), Niveau + 1);
+            DossierParcouru Enfant;
+            Enfant.Chemin = Joindre(Courant.Chemin, SousDossier.Nom);
+            Enfant.Niveau = Courant.Niveau + 1;
+            Enfant.ColonnesCSV = Courant.ColonnesCSV;
+            AjouterChampCSV(Enfant.ColonnesCSV, SousDossier.Nom);
+            Enfant.ColonnesCSV += ';';
+            Enfant.NombreColonnes = Courant.NombreColonnes + 1;
+            ParcourirDossier(Enfant);
         }
         if (Contenu.Lisible) Descente.Sortir();
     }
@@ -144,7 +173,8 @@ int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant,
                    CheminDeDescente& Descente, const SuiviCatalogue* Suivi) {
     if (Suivi && Suivi->ArretDemande && Suivi->ArretDemande->load(std::memory_order_relaxed))
         throw EArretDemande("Arrêt demandé");
-    const ContenuDossier Contenu = ListerSansBoucle(DossierCourant, Descente);
+    ContenuDossier Contenu = ListerSansBoucle(DossierCourant, Descente);
+    Contenu.Flux.reset();
     int Resultat = NiveauCourant;
     if (Contenu.SousDossiers.empty()) return Resultat;
     Descente.Entrer(Contenu.Peripherique, Contenu.Inode);
@@ -186,10 +216,12 @@ void ListerImagesJpeg(const std::string& DossierRacine, std::string& TexteTXT,
         throw EDirectoryNotFoundException("Le dossier \"" + Run.Racine + "\" est introuvable.");
     Run.Suivi = Suivi;
     Run.TXT += '[';
-    Run.TXT += NomAffichable(NomDe(Run.Racine));
+    AjouterNomAffichable(Run.TXT, NomDe(Run.Racine));
     Run.TXT += "]\r\n";
     Run.ProfondeurMax = ProfondeurSous(Run.Racine, 0, Run.Descente, Suivi);
-    Run.ParcourirDossier(Run.Racine, 1);
+    DossierParcouru Racine;
+    Racine.Chemin = Run.Racine;
+    Run.ParcourirDossier(Racine);
     TexteTXT = std::move(Run.TXT);
     TexteCSV = std::move(Run.CSV);
 }

@@ -1,5 +1,6 @@
 #include "catalogue/DateImage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,17 +34,8 @@ std::optional<DateHeure> EnHeureLocale(const DateEnTete& Date) {
     return HeureLocaleDeInstant(Instant, Date.Date.Milliseconde);
 }
 
-// Seul un fichier ordinaire est ouvert : un tube ou un périphérique bloquerait
-// ou changerait d'état à l'ouverture.
-bool LireEnTete(const std::string& NomFichier, const struct stat& Etat, DateHeure& Date,
-                LecteurEnTeteJpeg& Lecteur) {
-    if (!S_ISREG(Etat.st_mode)) return false;
-    DescripteurFichier Fichier(
-        open(NomFichier.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (Fichier.Valeur() < 0) return false;
-    struct stat Ouvert;
-    if (fstat(Fichier.Valeur(), &Ouvert) != 0 || !S_ISREG(Ouvert.st_mode)) return false;
-    const DatesCandidates Candidates = ChoisirDatesCandidates(Lecteur.Lire(Fichier.Valeur()));
+bool DateDeEnTete(int Fichier, LecteurEnTeteJpeg& Lecteur, DateHeure& Date) {
+    const DatesCandidates Candidates = ChoisirDatesCandidates(Lecteur.Lire(Fichier));
     for (std::size_t I = 0; I < Candidates.Nombre; ++I) {
         if (const auto Locale = EnHeureLocale(Candidates.Dates[I])) {
             Date = *Locale;
@@ -53,7 +45,7 @@ bool LireEnTete(const std::string& NomFichier, const struct stat& Etat, DateHeur
     return false;
 }
 
-bool LireDateModification(const struct stat& Etat, DateHeure& Date) {
+bool DateDeModification(const struct stat& Etat, DateHeure& Date) {
     const auto Locale = HeureLocaleDeInstant(static_cast<std::int64_t>(Etat.st_mtim.tv_sec),
                                              static_cast<int>(Etat.st_mtim.tv_nsec / 1000000));
     if (!Locale) return false;
@@ -61,29 +53,58 @@ bool LireDateModification(const struct stat& Etat, DateHeure& Date) {
     return true;
 }
 
+int OuvrirSansBloquer(int Dossier, const char* Nom) {
+    return openat(Dossier, Nom, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+enum class Etape { PriseDeVueSeule, AvecDateDuFichier };
+
+// Seul un fichier ordinaire est ouvert : un tube ou un périphérique bloquerait ou
+// changerait d'état à l'ouverture. Une entrée que readdir donne pour ordinaire est
+// ouverte sans stat préalable (O_NONBLOCK couvre un remplacement entre-temps), ce qui
+// réduit une image courante à ouvrir, lire, fermer.
+bool LireDate(int Dossier, const char* Nom, unsigned char Type, DateHeure& Date,
+              LecteurEnTeteJpeg& Lecteur, Etape Jusqua) {
+    Date = DateHeure{};
+    struct stat Etat;
+    if (Type != DT_REG) {
+        if (fstatat(Dossier, Nom, &Etat, 0) != 0) return false;
+        if (!S_ISREG(Etat.st_mode))
+            return Jusqua == Etape::AvecDateDuFichier && DateDeModification(Etat, Date);
+    }
+    DescripteurFichier Fichier(OuvrirSansBloquer(Dossier, Nom));
+    if (Fichier.Valeur() < 0) {
+        if (Jusqua == Etape::PriseDeVueSeule || fstatat(Dossier, Nom, &Etat, 0) != 0) return false;
+        return DateDeModification(Etat, Date);
+    }
+    if (DateDeEnTete(Fichier.Valeur(), Lecteur, Date)) return true;
+    Date = DateHeure{};
+    if (Jusqua == Etape::PriseDeVueSeule || fstat(Fichier.Valeur(), &Etat) != 0) return false;
+    return DateDeModification(Etat, Date);
+}
+
 }  // namespace
 
 bool LireDatePriseDeVue(const std::string& NomFichier, DateHeure& DatePriseDeVue) {
-    DatePriseDeVue = DateHeure{};
-    struct stat Etat;
-    if (stat(NomFichier.c_str(), &Etat) != 0) return false;
     LecteurEnTeteJpeg Lecteur;
-    return LireEnTete(NomFichier, Etat, DatePriseDeVue, Lecteur);
+    return LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN, DatePriseDeVue, Lecteur,
+                    Etape::PriseDeVueSeule);
 }
 
 bool LireDateImage(const std::string& NomFichier, DateHeure& DateImage,
                    LecteurEnTeteJpeg& Lecteur) {
-    DateImage = DateHeure{};
-    struct stat Etat;
-    if (stat(NomFichier.c_str(), &Etat) != 0) return false;
-    if (LireEnTete(NomFichier, Etat, DateImage, Lecteur)) return true;
-    DateImage = DateHeure{};
-    return LireDateModification(Etat, DateImage);
+    return LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN, DateImage, Lecteur,
+                    Etape::AvecDateDuFichier);
 }
 
 bool LireDateImage(const std::string& NomFichier, DateHeure& DateImage) {
     LecteurEnTeteJpeg Lecteur;
     return LireDateImage(NomFichier, DateImage, Lecteur);
+}
+
+bool LireDateImageDans(int Dossier, const char* Nom, unsigned char Type, DateHeure& DateImage,
+                       LecteurEnTeteJpeg& Lecteur) {
+    return LireDate(Dossier, Nom, Type, DateImage, Lecteur, Etape::AvecDateDuFichier);
 }
 
 }  // namespace catalogue

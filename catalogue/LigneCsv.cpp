@@ -4,9 +4,7 @@
 
 namespace catalogue {
 
-namespace {
-
-void AjouterChamp(std::string& Ligne, std::string_view Valeur) {
+void AjouterChampCSV(std::string& Ligne, std::string_view Valeur) {
     Ligne += '"';
     for (const char C : Valeur) {
         if (C == '"') Ligne += '"';
@@ -15,12 +13,10 @@ void AjouterChamp(std::string& Ligne, std::string_view Valeur) {
     Ligne += '"';
 }
 
-}  // namespace
-
 std::string EchappeCSV(std::string_view Valeur) {
     std::string Resultat;
     Resultat.reserve(Valeur.size() + 2);
-    AjouterChamp(Resultat, Valeur);
+    AjouterChampCSV(Resultat, Valeur);
     return Resultat;
 }
 
@@ -50,18 +46,18 @@ std::string ConstruireLigneCSV(std::string_view DossierRacine, std::string_view 
         std::size_t Fin = DossierRelatif.find('/', Debut);
         if (Fin == std::string_view::npos) Fin = DossierRelatif.size();
         if (Fin > Debut) {
-            AjouterChamp(Ligne, DossierRelatif.substr(Debut, Fin - Debut));
+            AjouterChampCSV(Ligne, DossierRelatif.substr(Debut, Fin - Debut));
             Ligne += ';';
             ++NombreSousDossiers;
         }
         Debut = Fin + 1;
     }
     for (int I = NombreSousDossiers; I < ProfondeurMax; ++I) Ligne += "\"\";";
-    AjouterChamp(Ligne, NomDe(NomFichier));
+    AjouterChampCSV(Ligne, NomDe(NomFichier));
     Ligne += ';';
-    AjouterChamp(Ligne, DatePriseDeVue);
+    AjouterChampCSV(Ligne, DatePriseDeVue);
     Ligne += ';';
-    AjouterChamp(Ligne, HeurePriseDeVue);
+    AjouterChampCSV(Ligne, HeurePriseDeVue);
     return Ligne;
 }
 

@@ -1,22 +1,13 @@
 #include "catalogue/ListageDossier.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <memory>
-
 namespace catalogue {
 
 namespace {
-
-struct FermerDossier {
-    void operator()(DIR* Dossier) const { closedir(Dossier); }
-};
-using DossierOuvert = std::unique_ptr<DIR, FermerDossier>;
 
 bool EstPointOuPointPoint(const char* Nom) {
     return Nom[0] == '.' && (Nom[1] == '\0' || (Nom[1] == '.' && Nom[2] == '\0'));
@@ -32,16 +23,16 @@ bool EstSousDossier(int Descripteur, const dirent& Entree) {
 
 }  // namespace
 
+void FermerFluxDossier::operator()(DIR* Flux) const { closedir(Flux); }
+
+int ContenuDossier::Descripteur() const { return Flux ? dirfd(Flux.get()) : -1; }
+
 ContenuDossier ListerDossier(const std::string& Dossier) {
     ContenuDossier Contenu;
     if (Dossier.size() >= PATH_MAX) return Contenu;
-    const int Descripteur = open(Dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (Descripteur < 0) return Contenu;
-    DossierOuvert Flux(fdopendir(Descripteur));
-    if (!Flux) {
-        close(Descripteur);
-        return Contenu;
-    }
+    FluxDossier Flux(opendir(Dossier.c_str()));
+    if (!Flux) return Contenu;
+    const int Descripteur = dirfd(Flux.get());
     struct stat Etat;
     if (fstat(Descripteur, &Etat) != 0) return Contenu;
     Contenu.Lisible = true;
@@ -51,8 +42,9 @@ ContenuDossier ListerDossier(const std::string& Dossier) {
     while (const dirent* Entree = readdir(Flux.get())) {
         if (EstPointOuPointPoint(Entree->d_name)) continue;
         auto& Liste = EstSousDossier(Descripteur, *Entree) ? Contenu.SousDossiers : Contenu.Fichiers;
-        Liste.push_back({Entree->d_name});
+        Liste.push_back({Entree->d_name, Entree->d_type});
     }
+    Contenu.Flux = std::move(Flux);
     return Contenu;
 }
 

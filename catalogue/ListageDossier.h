@@ -1,8 +1,10 @@
 // Lecture d'un niveau de dossier : sous-dossiers (liens vers un dossier compris) et fichiers.
 #pragma once
 
+#include <dirent.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,12 +12,22 @@ namespace catalogue {
 
 struct EntreeDossier {
     std::string Nom;
+    unsigned char Type = 0;  // d_type de readdir : DT_REG évite un stat avant l'ouverture
 };
+
+struct FermerFluxDossier {
+    void operator()(DIR* Flux) const;
+};
+using FluxDossier = std::unique_ptr<DIR, FermerFluxDossier>;
 
 struct ContenuDossier {
     bool Lisible = false;  // faux : dossier impossible à ouvrir, aucune entrée
     dev_t Peripherique = 0;
     ino_t Inode = 0;
+    // Reste ouvert pour lire les fichiers par leur nom ; à fermer (reset) avant de
+    // descendre, pour qu'une arborescence profonde n'épuise pas les descripteurs.
+    FluxDossier Flux;
+    int Descripteur() const;
     std::vector<EntreeDossier> SousDossiers;
     std::vector<EntreeDossier> Fichiers;
 };
