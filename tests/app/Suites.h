@@ -1,12 +1,14 @@
 // Les suites de tests de la fenêtre, lancées l'une après l'autre par main.cpp.
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <memory>
 
-int LancerTestDisposition(int argc, char** argv);
-int LancerTestCommandes(int argc, char** argv);
-int LancerTestArret(int argc, char** argv);
-int LancerTestAffichage(int argc, char** argv);
+std::unique_ptr<QObject> CreerTestDisposition();
+std::unique_ptr<QObject> CreerTestCommandes();
+std::unique_ptr<QObject> CreerTestArret();
+std::unique_ptr<QObject> CreerTestAffichage();
 
 // Côté processus enfant de l'enregistrement sans droit d'écriture : écrit sur la sortie
 // standard chaque boîte montrée.

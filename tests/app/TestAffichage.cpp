@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -150,9 +151,6 @@ private Q_SLOTS:
     }
 };
 
-int LancerTestAffichage(int argc, char** argv) {
-    TestAffichage Suite;
-    return QTest::qExec(&Suite, argc, argv);
-}
+std::unique_ptr<QObject> CreerTestAffichage() { return std::make_unique<TestAffichage>(); }
 
 #include "TestAffichage.moc"

@@ -151,9 +151,6 @@ private Q_SLOTS:
     }
 };
 
-int LancerTestArret(int argc, char** argv) {
-    TestArret Suite;
-    return QTest::qExec(&Suite, argc, argv);
-}
+std::unique_ptr<QObject> CreerTestArret() { return std::make_unique<TestArret>(); }
 
 #include "TestArret.moc"

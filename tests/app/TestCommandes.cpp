@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 
@@ -286,9 +287,6 @@ int EnregistrerEnEnfant(const QString& Fichier) {
     return 0;
 }
 
-int LancerTestCommandes(int argc, char** argv) {
-    TestCommandes Suite;
-    return QTest::qExec(&Suite, argc, argv);
-}
+std::unique_ptr<QObject> CreerTestCommandes() { return std::make_unique<TestCommandes>(); }
 
 #include "TestCommandes.moc"

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
+#include <memory>
 
 #include "Essais.h"
 #include "Suites.h"
@@ -126,9 +127,6 @@ private Q_SLOTS:
     }
 };
 
-int LancerTestDisposition(int argc, char** argv) {
-    TestDisposition Suite;
-    return QTest::qExec(&Suite, argc, argv);
-}
+std::unique_ptr<QObject> CreerTestDisposition() { return std::make_unique<TestDisposition>(); }
 
 #include "TestDisposition.moc"

@@ -1,0 +1,34 @@
+# Installe l'arbre de construction dans un dossier d'essai et vérifie ce que le bureau attend :
+# le programme, son fichier .desktop et ses icônes dans le thème hicolor.
+# cmake -DCONSTRUCTION=... -DDESTINATION=... -P VerifierInstallation.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${DESTINATION}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${CONSTRUCTION}" --prefix "${DESTINATION}"
+                RESULT_VARIABLE Code OUTPUT_QUIET)
+if(NOT Code EQUAL 0)
+  message(FATAL_ERROR "cmake --install a échoué (${Code})")
+endif()
+
+set(Attendus bin/clicharbre share/applications/clicharbre.desktop
+    share/icons/hicolor/scalable/apps/clicharbre.svg)
+foreach(Taille 16 24 32 48 64 128 256)
+  list(APPEND Attendus share/icons/hicolor/${Taille}x${Taille}/apps/clicharbre.png)
+endforeach()
+foreach(Fichier IN LISTS Attendus)
+  if(NOT EXISTS "${DESTINATION}/${Fichier}")
+    message(FATAL_ERROR "absent après installation : ${Fichier}")
+  endif()
+endforeach()
+execute_process(COMMAND test -x "${DESTINATION}/bin/clicharbre" RESULT_VARIABLE Executable)
+if(NOT Executable EQUAL 0)
+  message(FATAL_ERROR "bin/clicharbre n'est pas exécutable")
+endif()
+
+# Le lanceur désigne le programme et l'icône installés.
+file(STRINGS "${DESTINATION}/share/applications/clicharbre.desktop" Lignes)
+foreach(Ligne "Exec=clicharbre" "Icon=clicharbre" "Type=Application")
+  if(NOT Ligne IN_LIST Lignes)
+    message(FATAL_ERROR "clicharbre.desktop sans la ligne ${Ligne}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${DESTINATION}")
