@@ -122,7 +122,9 @@ void TForm1::Evenement(const std::function<void()>& Methode) {
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
     if (ParcoursEnCours()) return;
+    // La forme Qt d'un sélecteur de dossiers : les fichiers n'y figurent pas.
     FileOpenDialog1->setFileMode(QFileDialog::Directory);
+    FileOpenDialog1->setOption(QFileDialog::ShowDirsOnly);
     const std::optional<QString> Dossier = Interactions_.DemanderDossier(*FileOpenDialog1);
     if (!Dossier) return;
     LancerParcours(*Dossier);

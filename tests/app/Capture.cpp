@@ -1,6 +1,8 @@
 // Outil de développement : photographie la fenêtre pendant puis après le parcours d'un dossier.
-// capture_fenetre DOSSIER PENDANT.png APRES.png
+// capture_fenetre DOSSIER PENDANT.png APRES.png [DOSSIERS.png ENREGISTRER.png]
+// Les deux dernières montrent les dialogues tels que les commandes les préparent.
 #include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,8 +20,9 @@ int main(int argc, char** argv) {
     QApplication Application(argc, argv);
     QTranslator Traducteur;
     PreparerApplication(Application, Traducteur);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage : capture_fenetre DOSSIER PENDANT.png APRES.png\n");
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr,
+                     "usage : capture_fenetre DOSSIER PENDANT.png APRES.png [DOSSIERS.png ENREGISTRER.png]\n");
         return 2;
     }
     Temoin T;
@@ -39,6 +42,19 @@ int main(int argc, char** argv) {
     if (!Fin.wait(60000)) return 1;
     QTest::qWait(200);
     Fenetre.grab().save(QString::fromLocal8Bit(argv[3]));
+    if (argc == 6) {
+        Fenetre.FileOpenDialog1->setFileMode(QFileDialog::Directory);
+        Fenetre.FileOpenDialog1->setOption(QFileDialog::ShowDirsOnly);
+        Fenetre.SaveDialog1->selectFile(QStringLiteral("liste.csv"));
+        for (int I = 0; I < 2; ++I) {
+            QFileDialog* Dialogue = I == 0 ? Fenetre.FileOpenDialog1 : Fenetre.SaveDialog1;
+            Dialogue->show();
+            if (!QTest::qWaitForWindowExposed(Dialogue)) return 1;
+            QTest::qWait(300);
+            Dialogue->grab().save(QString::fromLocal8Bit(argv[4 + I]));
+            Dialogue->hide();
+        }
+    }
     for (const MessageVu& M : T.Messages) std::fprintf(stderr, "%s\n", qPrintable(M.Texte));
     return 0;
 }
