@@ -252,7 +252,7 @@ TEST(Hostile, XmpAvecEntitesJamaisDeveloppees) {
     }
     const std::vector<std::pair<const char*, string>> Table = {
         {"entité interne", "<!DOCTYPE rdf:RDF [<!ENTITY d '2008-05-30'>]>" + Description},
-        {"entité externe", "<!DOCTYPE rdf:RDF [<!ENTITY d SYSTEM 'file:///etc/hostname'>]>" + Description},
+        {"entité externe", "<!DOCTYPE rdf:RDF [<!ENTITY d SYSTEM 'secret.txt'>]>" + Description},
         {"entité paramètre",
          "<!DOCTYPE rdf:RDF [<!ENTITY % p SYSTEM 'http://example.com/p.dtd'> %p; "
          "<!ENTITY d '2008-05-30'>]>" + Description},
