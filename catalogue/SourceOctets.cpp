@@ -1,5 +1,6 @@
 #include "catalogue/SourceOctets.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,11 +36,31 @@ std::optional<std::span<const std::uint8_t>> SourceDescripteur::Obtenir(std::siz
     return std::span<const std::uint8_t>(Tampon_).subspan(Debut, Longueur);
 }
 
+// Octets que le fichier ordinaire offre depuis le début de la lecture ; rien pour un autre.
+std::optional<std::size_t> SourceDescripteur::TailleDisponible() const {
+    struct stat Etat;
+    if (fstat(Descripteur_, &Etat) != 0 || !S_ISREG(Etat.st_mode)) return std::nullopt;
+    const off_t Position = lseek(Descripteur_, 0, SEEK_CUR);
+    if (Position < 0 || Etat.st_size < Position) return std::nullopt;
+    return static_cast<std::size_t>(Etat.st_size - Position) + Lus_;
+}
+
 // Lit jusqu'à Fin au moins (Fin ≤ budget), un morceau entier quand c'est possible.
 bool SourceDescripteur::Completer(std::size_t Fin) {
     if (Fin <= Lus_) return true;
     if (FinDeFichier_) return false;
-    const std::size_t Cible = std::min(BudgetLectureJpeg, std::max(Fin, Lus_ + MorceauLecture));
+    std::size_t Cible = std::min(BudgetLectureJpeg, std::max(Fin, Lus_ + MorceauLecture));
+    // Au-delà du premier morceau, cas rare, la taille du fichier borne la réserve : un
+    // segment qui annonce plus que le fichier ne contient ne fait rien allouer.
+    if (Lus_ > 0) {
+        if (const auto Disponible = TailleDisponible()) {
+            if (Fin > *Disponible) {
+                FinDeFichier_ = true;
+                return false;
+            }
+            Cible = std::min(Cible, *Disponible);
+        }
+    }
     // Le tampon ne rétrécit jamais : il resservira au fichier suivant sans être remis à zéro.
     if (Tampon_.size() < Cible) Tampon_.resize(Cible);
     while (Lus_ < Fin) {

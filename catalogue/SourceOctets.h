@@ -40,6 +40,7 @@ public:
 
 private:
     bool Completer(std::size_t Fin);
+    std::optional<std::size_t> TailleDisponible() const;
 
     int Descripteur_;
     std::vector<std::uint8_t>& Tampon_;

@@ -137,6 +137,27 @@ TEST(LectureFichier, TamponReutiliseSansResteDuFichierPrecedent) {
     for (const auto& [Chemin, Attendu] : Suite) EXPECT_EQ(Lire(Lecteur, Chemin).Champs, Attendu) << Chemin;
 }
 
+// Le fichier est lu depuis sa position courante, par exemple une image incluse dans un autre.
+TEST(LectureFichier, DepuisLaPositionCourante) {
+    const tests::DossierTemporaire Dossier;
+    const Octets Image =
+        tests::ImageJpeg({Remplissage(65000), Remplissage(65000), ExifOriginal()});
+    const std::vector<std::pair<Octets, bool>> Table = {
+        {Image, true},
+        {Octets(Image.begin(), Image.end() - static_cast<std::ptrdiff_t>(tests::FinImage().size() + 1)), false},
+    };
+    catalogue::LecteurEnTeteJpeg Lecteur;
+    for (const auto& [Contenu, DateLue] : Table) {
+        const string Chemin =
+            Dossier.CreerFichier("inclus.bin", string(1000, 'x') + tests::TexteDe(Contenu));
+        const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(Descripteur, 0);
+        ASSERT_EQ(lseek(Descripteur, 1000, SEEK_SET), 1000);
+        EXPECT_EQ(Lecteur.Lire(Descripteur).DateTimeOriginal.has_value(), DateLue);
+        close(Descripteur);
+    }
+}
+
 TEST(LectureFichier, CeQuiNEstPasUnFichierJpeg) {
     const tests::DossierTemporaire Dossier;
     catalogue::LecteurEnTeteJpeg Lecteur;
