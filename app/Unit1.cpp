@@ -135,7 +135,10 @@ void TForm1::LancerParcours(const QString& Dossier) {
     CSVGlobal.clear();
     try {
         Execution_ = new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier), this);
-        connect(Execution_, &ExecutionCatalogue::Progression, this, &TForm1::AfficherProgression);
+        connect(Execution_, &ExecutionCatalogue::Progression, this,
+                [this](quint64 DossiersLus, quint64 ImagesLues) {
+                    Evenement([=, this] { AfficherProgression(DossiersLus, ImagesLues); });
+                });
         connect(Execution_, &ExecutionCatalogue::Terminee, this, [this] {
             Evenement([this] { TerminerParcours(); });
             emit FinParcours();
