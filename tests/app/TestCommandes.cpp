@@ -126,6 +126,38 @@ private Q_SLOTS:
         QCOMPARE(Fenetre.Memo1->toPlainText(), MemoAvant);
         QVERIFY(CSVGlobal.empty());
         QVERIFY(Fenetre.Button1->isEnabled() && Fenetre.Button2->isEnabled());
+
+        // Memo1 montre encore l'ancienne liste, mais l'enregistrement écrit un texte vide.
+        QTemporaryDir Sortie;
+        T.Fichier = Sortie.filePath(QStringLiteral("liste.csv"));
+        Fenetre.Button2->click();
+        QCOMPARE(Octets(LireOctets(*T.Fichier)),
+                 Octets(catalogue::EncoderTexteCSV("", catalogue::JeuDeCaracteresUtilisateur())));
+        QCOMPARE(T.Messages.size(), 2);
+        QCOMPARE(T.Messages[1].Texte, Enregistre);
+    }
+
+    void dossierSansImageDonneUnFichierVide() {
+        QTemporaryDir Racine;
+        QVERIFY(QDir().mkpath(Racine.filePath(QStringLiteral("sous/dossier"))));
+        QFile Texte(Racine.filePath(QStringLiteral("notes.txt")));
+        QVERIFY(Texte.open(QIODevice::WriteOnly));
+        Texte.close();
+        QTemporaryDir Sortie;
+        Temoin T;
+        T.Dossier = Racine.path();
+        T.Fichier = Sortie.filePath(QStringLiteral("liste.csv"));
+        TForm1 Fenetre(InteractionsDe(T));
+
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        QVERIFY(CSVGlobal.empty());
+        QVERIFY(!Fenetre.Memo1->toPlainText().isEmpty());
+        Fenetre.Button2->click();
+
+        QCOMPARE(Octets(LireOctets(*T.Fichier)),
+                 Octets(catalogue::EncoderTexteCSV("", catalogue::JeuDeCaracteresUtilisateur())));
+        QCOMPARE(T.Messages.size(), 1);
+        QCOMPARE(T.Messages[0].Texte, Enregistre);
     }
 
     void enregistrementAvantToutParcoursEcritUnFichierVide() {
