@@ -90,7 +90,8 @@ bool LireHeureIptc(std::string_view Texte, DateHeure& Date, std::optional<int>& 
     const bool AvecDeuxPoints = EstCaractere(Texte, 2, ':');
     const std::size_t Longueur = AvecDeuxPoints ? 8 : 6;
     if (AvecDeuxPoints && !EstCaractere(Texte, 5, ':')) return false;
-    if (!LireNombre(Texte, 0, 2, Date.Heure) || !LireNombre(Texte, AvecDeuxPoints ? 3 : 2, 2, Date.Minute) ||
+    if (!LireNombre(Texte, 0, 2, Date.Heure) ||
+        !LireNombre(Texte, AvecDeuxPoints ? 3 : 2, 2, Date.Minute) ||
         !LireNombre(Texte, AvecDeuxPoints ? 6 : 4, 2, Date.Seconde))
         return false;
     if (Texte.size() == Longueur) return true;
@@ -157,7 +158,8 @@ std::optional<DateEnTete> AnalyserDateXmp(const std::string& Valeur) {
             const std::size_t Debut = Position + 1;
             Position = Debut;
             while (Position < Texte.size() && EstChiffre(Texte[Position])) ++Position;
-            const auto Millisecondes = MillisecondesDeFraction(Texte.substr(Debut, Position - Debut));
+            const auto Millisecondes =
+                MillisecondesDeFraction(Texte.substr(Debut, Position - Debut));
             if (!Millisecondes) return std::nullopt;
             Date.Milliseconde = *Millisecondes;
         }

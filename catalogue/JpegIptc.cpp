@@ -60,7 +60,8 @@ void LireRessourcesPhotoshop(std::span<const std::uint8_t> Ressources, ChampsDat
         const auto Identifiant = Bloc.Lire16(Position + 4);
         const auto LongueurNom = Bloc.Lire8(Position + 6);
         if (!Identifiant || !LongueurNom) return;
-        const std::size_t PositionTaille = Position + 6 + ((1u + *LongueurNom + 1u) & ~std::size_t{1});
+        const std::size_t PositionTaille =
+            Position + 6 + ((1u + *LongueurNom + 1u) & ~std::size_t{1});
         const auto Taille = Bloc.Lire32(PositionTaille);
         if (!Taille) return;
         const auto Donnees = Bloc.Plage(PositionTaille + 4, *Taille);

@@ -72,8 +72,7 @@ void XMLCALL DebutDoctype(void* Donnees, const XML_Char*, const XML_Char*, const
 }
 
 void XMLCALL DeclarationEntite(void* Donnees, const XML_Char*, int, const XML_Char*, int,
-                               const XML_Char*, const XML_Char*, const XML_Char*,
-                               const XML_Char*) {
+                               const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
     Refuser(*static_cast<LectureXmp*>(Donnees));
 }
 

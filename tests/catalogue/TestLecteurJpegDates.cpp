@@ -76,14 +76,14 @@ TEST(DateExif, FormesAcceptees) {
 
 TEST(DateExif, ValeursQuiNeSontPasDesDates) {
     const string Table[] = {
-        "0000:00:00 00:00:00", "    :  :     :  :  ", "", "                   ",
-        "2008:13:01 00:00:00", "2008:00:10 00:00:00", "2008:05:00 00:00:00",
-        "2008:02:30 00:00:00", "2007:02:29 00:00:00", "2008:04:31 00:00:00",
-        "2008:05:30 24:00:00", "2008:05:30 23:60:00", "2008:05:30 23:59:60",
-        "2008-05-30 15:56:01", "2008:05:30T15:56:01", "2008:05:30 15:56",
-        " 2008:05:30 15:56:01", "2008:05:30 15:56:01x", "2008:05:30 15:56:01\0x"s,
-        "2008:05:3a 15:56:01", "+008:05:30 15:56:01", "2008:05:30 15:56:01.5",
-        "2008:5:30 15:56:01 ",
+        "0000:00:00 00:00:00",     "    :  :     :  :  ",  "",
+        "                   ",     "2008:13:01 00:00:00",  "2008:00:10 00:00:00",
+        "2008:05:00 00:00:00",     "2008:02:30 00:00:00",  "2007:02:29 00:00:00",
+        "2008:04:31 00:00:00",     "2008:05:30 24:00:00",  "2008:05:30 23:60:00",
+        "2008:05:30 23:59:60",     "2008-05-30 15:56:01",  "2008:05:30T15:56:01",
+        "2008:05:30 15:56",        " 2008:05:30 15:56:01", "2008:05:30 15:56:01x",
+        "2008:05:30 15:56:01\0x"s, "2008:05:3a 15:56:01",  "+008:05:30 15:56:01",
+        "2008:05:30 15:56:01.5",   "2008:5:30 15:56:01 ",
     };
     for (const string& Valeur : Table)
         EXPECT_FALSE(catalogue::AnalyserDateExif(Valeur, "50", "+01:00").has_value())
@@ -202,8 +202,8 @@ std::vector<DateEnTete> Candidates(const catalogue::ChampsDatesJpeg& Champs) {
 
 TEST(DatesCandidates, OrdreDesSourcesAvecLeursSousSecondesEtDecalages) {
     const std::vector<DateEnTete> Attendu = {
-        Le(2001, 1, 1, 10, 0, 0, 500, 60),  Le(2001, 1, 2, 10, 0, 0, 0, -120),
-        Le(2001, 1, 3, 10, 0, 0, 0, 0),     Le(2001, 1, 4, 10, 0, 0, 250, 180),
+        Le(2001, 1, 1, 10, 0, 0, 500, 60), Le(2001, 1, 2, 10, 0, 0, 0, -120),
+        Le(2001, 1, 3, 10, 0, 0, 0, 0),    Le(2001, 1, 4, 10, 0, 0, 250, 180),
         Le(2001, 1, 5, 10, 0, 0),
     };
     EXPECT_EQ(Candidates(ToutesLesSources()), Attendu);
@@ -221,9 +221,11 @@ TEST(DatesCandidates, SeulesLesValeursValidesRestentDansLOrdre) {
          [](catalogue::ChampsDatesJpeg& C) { C.DateTimeOriginal = "0000:00:00 00:00:00"; },
          {2, 3, 4, 5}},
         {"original absent, ses compléments seuls",
-         [](catalogue::ChampsDatesJpeg& C) { C.DateTimeOriginal.reset(); }, {2, 3, 4, 5}},
+         [](catalogue::ChampsDatesJpeg& C) { C.DateTimeOriginal.reset(); },
+         {2, 3, 4, 5}},
         {"heure IPTC sans date",
-         [](catalogue::ChampsDatesJpeg& C) { C.IptcDateCreated.reset(); }, {1, 3, 4, 5}},
+         [](catalogue::ChampsDatesJpeg& C) { C.IptcDateCreated.reset(); },
+         {1, 3, 4, 5}},
         {"IPTC et XMP invalides",
          [](catalogue::ChampsDatesJpeg& C) {
              C.IptcDateCreated = "20011301";

@@ -1,9 +1,8 @@
 // Lecture depuis un descripteur : mêmes champs que la forme mémoire, lecture par morceaux
 // au-delà de 64 Kio, rien au-delà du début de l'image compressée, tampon réutilisé.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -51,8 +50,8 @@ TEST(LectureFichier, MemesChampsQueLaFormeMemoire) {
     const auto Complet = tests::ImageJpeg({
         tests::SegmentXmp(tests::PaquetXmp({{"exif:DateTimeOriginal", "2005-05-05"}})),
         tests::SegmentIptc({{55, "20020202"}, {60, "020202"}}),
-        tests::SegmentExif({Ascii(36867, "2001:01:01 01:01:01"), Ascii(37522, "42"),
-                            Ascii(36881, "+01:00")}),
+        tests::SegmentExif(
+            {Ascii(36867, "2001:01:01 01:01:01"), Ascii(37522, "42"), Ascii(36881, "+01:00")}),
     });
     const std::vector<std::pair<const char*, Octets>> Table = {
         {"complet", Complet},
@@ -61,8 +60,10 @@ TEST(LectureFichier, MemesChampsQueLaFormeMemoire) {
         {"SOI seul", tests::DebutImage()},
         {"pas un JPEG", tests::OctetsDe("GIF89a" + string(100, 'x'))},
         {"APP1 de 65535 octets annoncés",
-         tests::Concatener({tests::DebutImage(), tests::SegmentBrut(0xE1, 65535, tests::OctetsDe("Exif\0\0MM"s))})},
-        {"EXIF après 200 Kio", tests::ImageJpeg({Remplissage(65000), Remplissage(65000), Remplissage(65000), ExifOriginal()})},
+         tests::Concatener({tests::DebutImage(),
+                            tests::SegmentBrut(0xE1, 65535, tests::OctetsDe("Exif\0\0MM"s))})},
+        {"EXIF après 200 Kio", tests::ImageJpeg({Remplissage(65000), Remplissage(65000),
+                                                 Remplissage(65000), ExifOriginal()})},
     };
     catalogue::LecteurEnTeteJpeg Lecteur;
     for (const auto& [Nom, Image] : Table) {
@@ -73,9 +74,10 @@ TEST(LectureFichier, MemesChampsQueLaFormeMemoire) {
 
 TEST(LectureFichier, EnTeteDePlusDe64KioLuJusquAuBout) {
     const tests::DossierTemporaire Dossier;
-    const Octets Image = tests::Concatener(
-        {tests::ImageJpeg({Remplissage(65000), Remplissage(65000), Remplissage(65000), ExifOriginal()}),
-         Octets(Kio * Kio, 0x55)});
+    const Octets Image =
+        tests::Concatener({tests::ImageJpeg({Remplissage(65000), Remplissage(65000),
+                                             Remplissage(65000), ExifOriginal()}),
+                           Octets(Kio * Kio, 0x55)});
     const string Chemin = Dossier.CreerFichier("grand.jpg", tests::TexteDe(Image));
     catalogue::LecteurEnTeteJpeg Lecteur;
     const auto Lu = Lire(Lecteur, Chemin);
@@ -90,8 +92,13 @@ TEST(LectureFichier, RienNEstLuNiAnalyseApresSos) {
     // Données d'image qui contiennent, juste après SOS puis plus loin, ce qui ressemblerait
     // à des segments EXIF.
     const Octets Image = tests::Concatener({
-        tests::DebutImage(), tests::Segment(0xE0, Octets(14, 0)), tests::FinImage(), ExifOriginal(),
-        Octets(300 * Kio, 0x55), ExifOriginal(), Octets(700 * Kio, 0x55),
+        tests::DebutImage(),
+        tests::Segment(0xE0, Octets(14, 0)),
+        tests::FinImage(),
+        ExifOriginal(),
+        Octets(300 * Kio, 0x55),
+        ExifOriginal(),
+        Octets(700 * Kio, 0x55),
     });
     const string Chemin = Dossier.CreerFichier("sos.jpg", tests::TexteDe(Image));
     catalogue::LecteurEnTeteJpeg Lecteur;
@@ -118,8 +125,10 @@ TEST(LectureFichier, BudgetDeLectureParFichier) {
 TEST(LectureFichier, TamponReutiliseSansResteDuFichierPrecedent) {
     const tests::DossierTemporaire Dossier;
     const Octets Long = tests::ImageJpeg({Remplissage(65000), Remplissage(65000), ExifOriginal()});
-    const Octets Coupe(Long.begin(), Long.end() - static_cast<std::ptrdiff_t>(tests::FinImage().size() + 20));
-    const Octets Court = tests::ImageJpeg({tests::SegmentExif({Ascii(36868, "2009:09:09 09:09:09")})});
+    const Octets Coupe(Long.begin(),
+                       Long.end() - static_cast<std::ptrdiff_t>(tests::FinImage().size() + 20));
+    const Octets Court =
+        tests::ImageJpeg({tests::SegmentExif({Ascii(36868, "2009:09:09 09:09:09")})});
     const string CheminLong = Dossier.CreerFichier("long.jpg", tests::TexteDe(Long));
     const string CheminCoupe = Dossier.CreerFichier("coupe.jpg", tests::TexteDe(Coupe));
     const string CheminCourt = Dossier.CreerFichier("court.jpg", tests::TexteDe(Court));
@@ -134,17 +143,19 @@ TEST(LectureFichier, TamponReutiliseSansResteDuFichierPrecedent) {
         {CheminVide, {}},     {CheminCourt, DeCourt}, {CheminCoupe, {}},
     };
     catalogue::LecteurEnTeteJpeg Lecteur;
-    for (const auto& [Chemin, Attendu] : Suite) EXPECT_EQ(Lire(Lecteur, Chemin).Champs, Attendu) << Chemin;
+    for (const auto& [Chemin, Attendu] : Suite)
+        EXPECT_EQ(Lire(Lecteur, Chemin).Champs, Attendu) << Chemin;
 }
 
 // Le fichier est lu depuis sa position courante, par exemple une image incluse dans un autre.
 TEST(LectureFichier, DepuisLaPositionCourante) {
     const tests::DossierTemporaire Dossier;
-    const Octets Image =
-        tests::ImageJpeg({Remplissage(65000), Remplissage(65000), ExifOriginal()});
+    const Octets Image = tests::ImageJpeg({Remplissage(65000), Remplissage(65000), ExifOriginal()});
     const std::vector<std::pair<Octets, bool>> Table = {
         {Image, true},
-        {Octets(Image.begin(), Image.end() - static_cast<std::ptrdiff_t>(tests::FinImage().size() + 1)), false},
+        {Octets(Image.begin(),
+                Image.end() - static_cast<std::ptrdiff_t>(tests::FinImage().size() + 1)),
+         false},
     };
     catalogue::LecteurEnTeteJpeg Lecteur;
     for (const auto& [Contenu, DateLue] : Table) {

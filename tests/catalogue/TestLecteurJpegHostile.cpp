@@ -43,7 +43,8 @@ TEST(Hostile, CeQuiNeCommencePasParSoi) {
         {"PNG", tests::OctetsDe("\x89PNG\r\n\x1A\n")},
         {"SOI inversé", {0xD8, 0xFF, 0xFF, 0xE1}},
         {"EXIF sans SOI",
-         tests::Concatener({tests::SegmentExif({Ascii(36867, "2008:05:30 15:56:01")}), tests::FinImage()})},
+         tests::Concatener(
+             {tests::SegmentExif({Ascii(36867, "2008:05:30 15:56:01")}), tests::FinImage()})},
         {"un octet avant SOI",
          tests::Concatener({Octets{0}, tests::ImageJpeg({tests::SegmentExif(
                                            {Ascii(36867, "2008:05:30 15:56:01")})})})},
@@ -61,21 +62,27 @@ TEST(Hostile, LongueursDeSegmentAberrantes) {
         ChampsDatesJpeg Attendu;
     };
     const Cas Table[] = {
-        {"longueur 0", tests::ImageJpeg({Exif, tests::SegmentBrut(0xE0, 0, {}), Iptc}), SeulementExif},
-        {"longueur 1", tests::ImageJpeg({Exif, tests::SegmentBrut(0xE0, 1, {}), Iptc}), SeulementExif},
+        {"longueur 0", tests::ImageJpeg({Exif, tests::SegmentBrut(0xE0, 0, {}), Iptc}),
+         SeulementExif},
+        {"longueur 1", tests::ImageJpeg({Exif, tests::SegmentBrut(0xE0, 1, {}), Iptc}),
+         SeulementExif},
         {"longueur 2, segment vide", tests::ImageJpeg({tests::SegmentBrut(0xE1, 2, {}), Exif}),
          SeulementExif},
         {"APP1 de 65535 octets dans un fichier de 20",
-         tests::Concatener({tests::DebutImage(), tests::SegmentBrut(0xE1, 65535, tests::OctetsDe("Exif\0\0II*\0\x08\0\0\0"s))}),
+         tests::Concatener(
+             {tests::DebutImage(),
+              tests::SegmentBrut(0xE1, 65535, tests::OctetsDe("Exif\0\0II*\0\x08\0\0\0"s))}),
          {}},
         {"segment ignoré qui dépasse la fin",
-         tests::Concatener({tests::DebutImage(), Exif, tests::SegmentBrut(0xE2, 60000, Octets(10, 0))}),
+         tests::Concatener(
+             {tests::DebutImage(), Exif, tests::SegmentBrut(0xE2, 60000, Octets(10, 0))}),
          SeulementExif},
-        {"longueur coupée", tests::Concatener({tests::DebutImage(), Exif, Octets{0xFF, 0xE1, 0x00}}),
+        {"longueur coupée",
+         tests::Concatener({tests::DebutImage(), Exif, Octets{0xFF, 0xE1, 0x00}}), SeulementExif},
+        {"marqueur coupé", tests::Concatener({tests::DebutImage(), Exif, Octets{0xFF}}),
          SeulementExif},
-        {"marqueur coupé", tests::Concatener({tests::DebutImage(), Exif, Octets{0xFF}}), SeulementExif},
-        {"remplissage jusqu'à la fin", tests::Concatener({tests::DebutImage(), Exif, Octets(5000, 0xFF)}),
-         SeulementExif},
+        {"remplissage jusqu'à la fin",
+         tests::Concatener({tests::DebutImage(), Exif, Octets(5000, 0xFF)}), SeulementExif},
         {"SOI seul", tests::DebutImage(), {}},
     };
     for (const Cas& C : Table) EXPECT_EQ(Analyser(C.Image), C.Attendu) << C.Nom;
@@ -93,11 +100,13 @@ TEST(Hostile, FichierTronqueAChaqueOctet) {
     });
     const auto Complet = Analyser(Image);
     ASSERT_TRUE(Complet.DateTimeDigitized && Complet.IptcTimeCreated && Complet.XmpCreateDate);
-    auto Compatible = [](const std::optional<string>& Partiel, const std::optional<string>& Entier) {
+    auto Compatible = [](const std::optional<string>& Partiel,
+                         const std::optional<string>& Entier) {
         return !Partiel || Partiel == Entier;
     };
     for (std::size_t Taille = 0; Taille <= Image.size(); ++Taille) {
-        const auto Partiel = Analyser(Octets(Image.begin(), Image.begin() + static_cast<std::ptrdiff_t>(Taille)));
+        const auto Partiel =
+            Analyser(Octets(Image.begin(), Image.begin() + static_cast<std::ptrdiff_t>(Taille)));
         EXPECT_TRUE(Compatible(Partiel.DateTimeOriginal, Complet.DateTimeOriginal) &&
                     Compatible(Partiel.SubSecTimeOriginal, Complet.SubSecTimeOriginal) &&
                     Compatible(Partiel.DateTimeDigitized, Complet.DateTimeDigitized) &&
@@ -137,12 +146,16 @@ TEST(Hostile, EnTeteTiffInvalide) {
               AvecDateOriginale("2008:05:30 15:56:01"));
     for (const Cas& C : Table) {
         Octets Bloc = Bon;
-        std::copy(C.Remplacement.begin(), C.Remplacement.end(), Bloc.begin() + static_cast<std::ptrdiff_t>(C.Position));
-        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Bloc)})), ChampsDatesJpeg{}) << C.Nom;
+        std::copy(C.Remplacement.begin(), C.Remplacement.end(),
+                  Bloc.begin() + static_cast<std::ptrdiff_t>(C.Position));
+        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Bloc)})), ChampsDatesJpeg{})
+            << C.Nom;
     }
     for (std::size_t Taille = 0; Taille < Bon.size(); ++Taille)
-        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Octets(Bon.begin(), Bon.begin() + static_cast<std::ptrdiff_t>(Taille)))})),
-                  ChampsDatesJpeg{}) << "bloc coupé à " << Taille;
+        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(
+                      Octets(Bon.begin(), Bon.begin() + static_cast<std::ptrdiff_t>(Taille)))})),
+                  ChampsDatesJpeg{})
+            << "bloc coupé à " << Taille;
 }
 
 TEST(Hostile, BouclesEntreIfd) {
@@ -150,16 +163,18 @@ TEST(Hostile, BouclesEntreIfd) {
     for (const OrdreOctets Ordre : {II, MM}) {
         // IFD0 à 8 qui se désigne lui-même comme IFD Exif et comme IFD suivant, et porte
         // lui-même une date : elle n'est pas celle de l'IFD Exif.
-        const Octets Soi = tests::Concatener(
-            {tests::EnTeteTiff(Ordre, 8),
-             tests::Ifd({{34665, 4, 1, 8}, Texte(36867, 20, 38)}, Ordre, 8), tests::OctetsDe(Date)});
+        const Octets Soi =
+            tests::Concatener({tests::EnTeteTiff(Ordre, 8),
+                               tests::Ifd({{34665, 4, 1, 8}, Texte(36867, 20, 38)}, Ordre, 8),
+                               tests::OctetsDe(Date)});
         EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Soi)})), ChampsDatesJpeg{});
 
         // IFD0 (8) et IFD Exif (26) qui se désignent l'un l'autre, par le pointeur Exif et
         // par l'IFD suivant.
         const Octets Mutuels = tests::Concatener(
             {tests::EnTeteTiff(Ordre, 8), tests::Ifd({{34665, 4, 1, 26}}, Ordre, 26),
-             tests::Ifd({{34665, 4, 1, 8}, Texte(36867, 20, 56)}, Ordre, 8), tests::OctetsDe(Date)});
+             tests::Ifd({{34665, 4, 1, 8}, Texte(36867, 20, 56)}, Ordre, 8),
+             tests::OctetsDe(Date)});
         EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Mutuels)})),
                   AvecDateOriginale("2008:05:30 15:56:01"));
     }
@@ -173,7 +188,8 @@ TEST(Hostile, NombresDEntreesEtDecalagesDeValeurs) {
         for (EntreeIfd& E : Entrees)
             if (E.Valeur == 0) E.Valeur = Debut;  // 0 : la date qui suit l'IFD
         return tests::Concatener({tests::EnTeteTiff(II, 8), tests::Ifd({{34665, 4, 1, 26}}, II),
-                                  tests::Ifd(Entrees, II, 0, NombreAnnonce), tests::OctetsDe(Date)});
+                                  tests::Ifd(Entrees, II, 0, NombreAnnonce),
+                                  tests::OctetsDe(Date)});
     };
     const auto Original = AvecDateOriginale("2008:05:30 15:56:01");
     ChampsDatesJpeg Numerisee;
@@ -188,15 +204,20 @@ TEST(Hostile, NombresDEntreesEtDecalagesDeValeurs) {
         {"65535 entrées annoncées", {Texte(36867, 20, 0)}, 65535, Original},
         {"aucune entrée annoncée", {Texte(36867, 20, 0)}, 0, {}},
         {"décalage + nombre qui déborde 32 bits",
-         {Texte(36867, 0x20, 0xFFFFFFF0), Texte(36868, 20, 0)}, -1, Numerisee},
+         {Texte(36867, 0x20, 0xFFFFFFF0), Texte(36868, 20, 0)},
+         -1,
+         Numerisee},
         {"nombre 0xFFFFFFFF", {Texte(36867, 0xFFFFFFFF, 16), Texte(36868, 20, 0)}, -1, Numerisee},
-        {"valeur qui dépasse la fin d'un octet", {Texte(36867, 21, 0), Texte(36868, 20, 0)}, -1,
+        {"valeur qui dépasse la fin d'un octet",
+         {Texte(36867, 21, 0), Texte(36868, 20, 0)},
+         -1,
          Numerisee},
         {"décalage 0xFFFFFFFF", {Texte(36867, 5, 0xFFFFFFFF), Texte(36868, 20, 0)}, -1, Numerisee},
     };
     for (const Cas& C : Table)
-        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(BlocAvec(C.Entrees, C.NombreAnnonce))})),
-                  C.Attendu)
+        EXPECT_EQ(
+            Analyser(tests::ImageJpeg({tests::SegmentExif(BlocAvec(C.Entrees, C.NombreAnnonce))})),
+            C.Attendu)
             << C.Nom;
 }
 
@@ -215,7 +236,8 @@ TEST(Hostile, LongueursIptcQuiDepassent) {
              0x0404, tests::Concatener({Date, Octets{0x1C, 2, 60, 0x00, 0x20, '1', '2'}}))),
          SeulementDate},
         {"longueur coupée",
-         tests::SegmentPhotoshop(tests::RessourcePhotoshop(0x0404, tests::Concatener({Date, Octets{0x1C, 2, 60, 0}}))),
+         tests::SegmentPhotoshop(
+             tests::RessourcePhotoshop(0x0404, tests::Concatener({Date, Octets{0x1C, 2, 60, 0}}))),
          SeulementDate},
         {"longueur étendue de 5 octets",
          tests::SegmentPhotoshop(tests::RessourcePhotoshop(
@@ -223,19 +245,29 @@ TEST(Hostile, LongueursIptcQuiDepassent) {
          {}},
         {"longueur étendue au-delà du bloc",
          tests::SegmentPhotoshop(tests::RessourcePhotoshop(
-             0x0404, tests::Concatener({Date, Octets{0x1C, 2, 60, 0x80, 0x04, 0xFF, 0xFF, 0xFF, 0xFF}}))),
+             0x0404,
+             tests::Concatener({Date, Octets{0x1C, 2, 60, 0x80, 0x04, 0xFF, 0xFF, 0xFF, 0xFF}}))),
          SeulementDate},
         {"ressource plus longue que le segment",
          tests::SegmentPhotoshop(tests::Concatener(
              {tests::OctetsDe("8BIM\x04\x04\0\0"s), tests::Entier32(0xFFFFFFF0, MM), Date})),
          {}},
         {"nom Pascal au-delà du segment",
-         tests::SegmentPhotoshop(tests::OctetsDe("8BIM\x04\x04\xFF" "abc"s)), {}},
-        {"ressource coupée après l'identifiant", tests::SegmentPhotoshop(tests::OctetsDe("8BIM\x04\x04")), {}},
-        {"signature inconnue", tests::SegmentPhotoshop(tests::Concatener({tests::OctetsDe("8BIX\x04\x04\0\0"s), tests::Entier32(static_cast<std::uint32_t>(Date.size()), MM), Date})), {}},
+         tests::SegmentPhotoshop(tests::OctetsDe("8BIM\x04\x04\xFF"
+                                                 "abc"s)),
+         {}},
+        {"ressource coupée après l'identifiant",
+         tests::SegmentPhotoshop(tests::OctetsDe("8BIM\x04\x04")),
+         {}},
+        {"signature inconnue",
+         tests::SegmentPhotoshop(tests::Concatener(
+             {tests::OctetsDe("8BIX\x04\x04\0\0"s),
+              tests::Entier32(static_cast<std::uint32_t>(Date.size()), MM), Date})),
+         {}},
         {"sans ressource", tests::SegmentPhotoshop({}), {}},
     };
-    for (const Cas& C : Table) EXPECT_EQ(Analyser(tests::ImageJpeg({C.Segment})), C.Attendu) << C.Nom;
+    for (const Cas& C : Table)
+        EXPECT_EQ(Analyser(tests::ImageJpeg({C.Segment})), C.Attendu) << C.Nom;
 }
 
 TEST(Hostile, XmpAvecEntitesJamaisDeveloppees) {
@@ -255,13 +287,15 @@ TEST(Hostile, XmpAvecEntitesJamaisDeveloppees) {
         {"entité externe", "<!DOCTYPE rdf:RDF [<!ENTITY d SYSTEM 'secret.txt'>]>" + Description},
         {"entité paramètre",
          "<!DOCTYPE rdf:RDF [<!ENTITY % p SYSTEM 'http://example.com/p.dtd'> %p; "
-         "<!ENTITY d '2008-05-30'>]>" + Description},
+         "<!ENTITY d '2008-05-30'>]>" +
+             Description},
         {"rires en cascade", "<!DOCTYPE rdf:RDF [" + Rires + "]>" + Description},
-        {"DTD externe seule",
-         "<!DOCTYPE rdf:RDF SYSTEM 'http://example.com/x.dtd'>" +
-             Description.substr(0, Description.find("xmp:CreateDate")) + "/></rdf:RDF>"},
+        {"DTD externe seule", "<!DOCTYPE rdf:RDF SYSTEM 'http://example.com/x.dtd'>" +
+                                  Description.substr(0, Description.find("xmp:CreateDate")) +
+                                  "/></rdf:RDF>"},
         {"DOCTYPE vide", "<?xml version='1.0'?><!DOCTYPE rdf:RDF []>" +
-                             Description.substr(0, Description.find("xmp:CreateDate")) + "/></rdf:RDF>"},
+                             Description.substr(0, Description.find("xmp:CreateDate")) +
+                             "/></rdf:RDF>"},
     };
     for (const auto& [Nom, Xml] : Table)
         EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentXmp(Xml)})), ChampsDatesJpeg{}) << Nom;
@@ -275,7 +309,8 @@ TEST(Hostile, XmpDePlusieursMegaoctetsAvantLExif) {
         std::vector<Octets> Tous;
         const auto Total = static_cast<std::uint32_t>(Segments * Morceau.size());
         for (int I = 0; I < Segments; ++I)
-            Tous.push_back(tests::SegmentXmpEtendu(Morceau, Total, static_cast<std::uint32_t>(I * Morceau.size())));
+            Tous.push_back(tests::SegmentXmpEtendu(Morceau, Total,
+                                                   static_cast<std::uint32_t>(I * Morceau.size())));
         Tous.push_back(Exif);
         const auto Image = tests::ImageJpeg(Tous);
         ASSERT_EQ(Image.size() > catalogue::BudgetLectureJpeg, !Lu);

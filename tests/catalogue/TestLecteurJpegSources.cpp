@@ -22,9 +22,12 @@ ChampsDatesJpeg Analyser(const Octets& Image) { return catalogue::AnalyserEnTete
 // Les six étiquettes de date de l'IFD Exif, et OffsetTime (36880), qui ne compte pas.
 std::vector<tests::EtiquetteExif> EtiquettesCompletes() {
     return {
-        Ascii(36867, "2008:05:30 15:56:01"), Ascii(36868, "2008:05:30 15:56:02"),
-        Ascii(36880, "+05:00"),              Ascii(36881, "+02:00"),
-        Ascii(36882, "-03:30"),              Ascii(37521, "68"),
+        Ascii(36867, "2008:05:30 15:56:01"),
+        Ascii(36868, "2008:05:30 15:56:02"),
+        Ascii(36880, "+05:00"),
+        Ascii(36881, "+02:00"),
+        Ascii(36882, "-03:30"),
+        Ascii(37521, "68"),
         Ascii(37522, "0068 "),
     };
 }
@@ -65,7 +68,8 @@ TEST(SourceExif, FormesDesValeurs) {
     };
     for (const Cas& C : Table) {
         for (const OrdreOctets Ordre : {OrdreOctets::PetitBoutiste, OrdreOctets::GrandBoutiste}) {
-            const auto Champs = Analyser(tests::ImageJpeg({tests::SegmentExif({C.Etiquette}, Ordre)}));
+            const auto Champs =
+                Analyser(tests::ImageJpeg({tests::SegmentExif({C.Etiquette}, Ordre)}));
             EXPECT_EQ(Champs.DateTimeOriginal, C.Attendu) << C.Nom;
         }
     }
@@ -100,7 +104,7 @@ TEST(SourceExif, AutresSegmentsAvantLExif) {
     const auto Dqt = tests::Segment(0xDB, Octets(65, 1));
     const auto Autre = tests::Segment(0xE1, tests::OctetsDe("Exif\0"s));  // signature incomplète
     const std::vector<std::vector<Octets>> Formes = {
-        {Jfif, Exif}, {Xmp, Exif}, {Etendu, Exif}, {Xmp, Etendu, Etendu, Icc, Dqt, Exif},
+        {Jfif, Exif},  {Xmp, Exif}, {Etendu, Exif}, {Xmp, Etendu, Etendu, Icc, Dqt, Exif},
         {Autre, Exif},
     };
     for (std::size_t I = 0; I < Formes.size(); ++I)
@@ -120,8 +124,8 @@ TEST(SourceIptc, DateEtHeure) {
         R.push_back(static_cast<std::uint8_t>(Nom.size()));
         R.insert(R.end(), Nom.begin(), Nom.end());
         if (R.size() % 2 != 0) R.push_back(0);
-        const auto Taille = tests::Entier32(static_cast<std::uint32_t>(Donnees.size()),
-                                            OrdreOctets::GrandBoutiste);
+        const auto Taille =
+            tests::Entier32(static_cast<std::uint32_t>(Donnees.size()), OrdreOctets::GrandBoutiste);
         R.insert(R.end(), Taille.begin(), Taille.end());
         R.insert(R.end(), Donnees.begin(), Donnees.end());
         return R;
@@ -129,17 +133,17 @@ TEST(SourceIptc, DateEtHeure) {
     const std::vector<std::pair<const char*, Octets>> Formes = {
         {"ressource seule", tests::SegmentIptc({{55, "20080530"}, {60, "155601+0200"}})},
         {"autres jeux avant", tests::SegmentPhotoshop(tests::RessourcePhotoshop(0x0404, Jeux))},
-        {"autre ressource avant",
-         tests::SegmentPhotoshop(tests::Concatener({Resolution, tests::RessourcePhotoshop(0x0404, Jeux)}))},
+        {"autre ressource avant", tests::SegmentPhotoshop(tests::Concatener(
+                                      {Resolution, tests::RessourcePhotoshop(0x0404, Jeux)}))},
         {"nom impair", tests::SegmentPhotoshop(Nommee("abc", Jeux))},
         {"nom pair", tests::SegmentPhotoshop(Nommee("ab", Jeux))},
         {"octets parasites avant les jeux",
-         tests::SegmentPhotoshop(tests::RessourcePhotoshop(
-             0x0404, tests::Concatener({Octets{0, 0, 0}, Jeux})))},
+         tests::SegmentPhotoshop(
+             tests::RessourcePhotoshop(0x0404, tests::Concatener({Octets{0, 0, 0}, Jeux})))},
         {"jeu à longueur étendue avant",
          tests::SegmentPhotoshop(tests::RessourcePhotoshop(
-             0x0404, tests::Concatener({Octets{0x1C, 2, 202, 0x80, 0x04, 0, 0, 0, 3, 'a', 'b', 'c'},
-                                        Jeux})))},
+             0x0404, tests::Concatener(
+                         {Octets{0x1C, 2, 202, 0x80, 0x04, 0, 0, 0, 3, 'a', 'b', 'c'}, Jeux})))},
     };
     for (const auto& [Nom, Segment] : Formes)
         EXPECT_EQ(Analyser(tests::ImageJpeg({Segment})), Attendu) << Nom;
@@ -167,8 +171,9 @@ TEST(SourceXmp, FormesAttributEtElement) {
     Attendu.XmpCreateDate = "2008-05-30T15:56:01+02:00";
     Attendu.XmpDateTimeOriginal = "2008-05-30T15:56:01.68";
     for (const auto Forme : {tests::FormeXmp::Attribut, tests::FormeXmp::Element})
-        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentXmp(tests::PaquetXmp(Proprietes, Forme))})),
-                  Attendu);
+        EXPECT_EQ(
+            Analyser(tests::ImageJpeg({tests::SegmentXmp(tests::PaquetXmp(Proprietes, Forme))})),
+            Attendu);
 }
 
 // Paquet fait à la main autour d'un rdf:Description.
@@ -223,7 +228,8 @@ TEST(SourceXmp, EspacesDeNomsParLeurUri) {
          "", std::nullopt},
         {"remplissage de NUL après le paquet",
          Paquet("<rdf:Description xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
-                "xmp:CreateDate='2001-01-01'/>") + string(40, '\0'),
+                "xmp:CreateDate='2001-01-01'/>") +
+             string(40, '\0'),
          "2001-01-01", std::nullopt},
         {"paquet mal formé",
          Paquet("<rdf:Description xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
@@ -235,7 +241,8 @@ TEST(SourceXmp, EspacesDeNomsParLeurUri) {
          std::nullopt, std::nullopt},
         {"défaut après la fin de la racine",
          Paquet("<rdf:Description xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
-                "xmp:CreateDate='2001-01-01'/>") + "<?xpacket end='w'?>\x01 reste",
+                "xmp:CreateDate='2001-01-01'/>") +
+             "<?xpacket end='w'?>\x01 reste",
          "2001-01-01", std::nullopt},
     };
     for (const Cas& C : Table) {
@@ -246,10 +253,11 @@ TEST(SourceXmp, EspacesDeNomsParLeurUri) {
 }
 
 TEST(SourceXmp, XmpEtenduIgnoreEtSeulLePremierPaquet) {
-    const string Date = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
-                        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
-                        "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:CreateDate='2003-03-03'/>"
-                        "</rdf:RDF></x:xmpmeta>";
+    const string Date =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+        "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:CreateDate='2003-03-03'/>"
+        "</rdf:RDF></x:xmpmeta>";
     const auto Etendu = tests::SegmentXmpEtendu(Date, static_cast<std::uint32_t>(Date.size()), 0);
     EXPECT_EQ(Analyser(tests::ImageJpeg({Etendu})), ChampsDatesJpeg{});
     const auto Premier = tests::SegmentXmp(tests::PaquetXmp({{"xmp:CreateDate", "2001-01-01"}}));
@@ -272,7 +280,8 @@ TEST(SourcesReunies, ToutesLesSourcesEtLeurOrdre) {
     });
     const auto Choix = catalogue::ChoisirDatesCandidates(Analyser(Image));
     ASSERT_EQ(Choix.Nombre, 5u);
-    for (std::size_t I = 0; I < Choix.Nombre; ++I) EXPECT_EQ(Choix.Dates[I].Date.Jour, static_cast<int>(I + 1));
+    for (std::size_t I = 0; I < Choix.Nombre; ++I)
+        EXPECT_EQ(Choix.Dates[I].Date.Jour, static_cast<int>(I + 1));
     EXPECT_EQ(Choix.Dates[0].Date.Milliseconde, 100);
     EXPECT_EQ(Choix.Dates[1].DecalageMinutes, 120);
     EXPECT_TRUE(Choix.Dates[2].AvecDecalage);
@@ -291,7 +300,8 @@ TEST(Marqueurs, RemplissageEtMarqueursAutonomesEntreLesSegments) {
         {"remplissage devant un marqueur autonome", Octets{0xFF, 0xFF, 0xD3, 0xFF, 0xFF}},
     };
     for (const auto& [Nom, Intercalaire] : Intercalaires) {
-        const auto Image = tests::ImageJpeg({tests::Segment(0xE0, Octets(10, 0)), Intercalaire, Exif});
+        const auto Image =
+            tests::ImageJpeg({tests::Segment(0xE0, Octets(10, 0)), Intercalaire, Exif});
         EXPECT_EQ(Analyser(Image).DateTimeOriginal, "2008:05:30 15:56:01") << Nom;
     }
 }

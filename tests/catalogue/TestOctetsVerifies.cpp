@@ -20,9 +20,9 @@ TEST(OctetsVerifies, PlagesDansUnBloc) {
         bool Attendu;
     };
     const Cas Table[] = {
-        {10, 0, 10, true},  {10, 10, 0, true},   {10, 4, 6, true},     {0, 0, 0, true},
-        {10, 5, 6, false},  {10, 11, 0, false},  {10, 0, 11, false},   {0, 0, 1, false},
-        {10, Max, 2, false}, {10, 2, Max, false}, {10, Max, Max, false}, {Max, Max, 0, true},
+        {10, 0, 10, true},    {10, 10, 0, true},       {10, 4, 6, true},      {0, 0, 0, true},
+        {10, 5, 6, false},    {10, 11, 0, false},      {10, 0, 11, false},    {0, 0, 1, false},
+        {10, Max, 2, false},  {10, 2, Max, false},     {10, Max, Max, false}, {Max, Max, 0, true},
         {Max, 1, Max, false}, {Max, Max - 1, 1, true},
     };
     for (const Cas& C : Table)

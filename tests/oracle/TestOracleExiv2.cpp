@@ -1,9 +1,8 @@
 // Le lecteur d'en-tête face à Exiv2 sur de vraies photographies : chaque valeur brute
 // lue doit être celle qu'Exiv2 lit. Affiche quels fichiers portent quels champs.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -140,9 +139,11 @@ LectureExiv2 LireAvecExiv2(const string& Chemin) {
 // Forme du lecteur ramenée à celle d'Exiv2 pour l'IPTC : sans tirets ni deux-points,
 // une heure sans décalage lue comme +0000.
 ChampsDatesJpeg CommeExiv2(ChampsDatesJpeg C, const ChampsDatesJpeg& Exiv2Lu) {
-    if (C.IptcDateCreated && Exiv2Lu.IptcDateCreated && Exiv2Lu.IptcDateCreated->find('-') == string::npos)
+    if (C.IptcDateCreated && Exiv2Lu.IptcDateCreated &&
+        Exiv2Lu.IptcDateCreated->find('-') == string::npos)
         C.IptcDateCreated = SansCaractere(SansFinNulNiEspace(*C.IptcDateCreated), '-');
-    if (C.IptcTimeCreated && Exiv2Lu.IptcTimeCreated && Exiv2Lu.IptcTimeCreated->find(':') == string::npos) {
+    if (C.IptcTimeCreated && Exiv2Lu.IptcTimeCreated &&
+        Exiv2Lu.IptcTimeCreated->find(':') == string::npos) {
         C.IptcTimeCreated = SansCaractere(SansFinNulNiEspace(*C.IptcTimeCreated), ':');
         if (C.IptcTimeCreated->size() == 6) *C.IptcTimeCreated += "+0000";
     }
@@ -162,7 +163,8 @@ std::vector<string> Photographies() {
     for (fs::recursive_directory_iterator It(CLICHARBRE_PHOTOS, Erreur), Fin; !Erreur && It != Fin;
          It.increment(Erreur)) {
         const string Extension = It->path().extension().string();
-        if (It->is_regular_file() && (Extension == ".jpg" || Extension == ".jpeg" || Extension == ".JPG"))
+        if (It->is_regular_file() &&
+            (Extension == ".jpg" || Extension == ".jpeg" || Extension == ".JPG"))
             Chemins.push_back(It->path().string());
     }
     std::sort(Chemins.begin(), Chemins.end());
@@ -204,8 +206,8 @@ TEST(OracleExiv2, ChaqueValeurBruteEstCelleQuExiv2Lit) {
         const auto Oracle = LireAvecExiv2(Chemin);
         if (!Oracle.Reussie) {
             // Exiv2 échoue sur ce fichier : il suffit que le lecteur l'ait traversé.
-            std::printf("%-45s Exiv2 échoue (%s) ; lecteur :%s\n", Nom.c_str(), Oracle.Erreur.c_str(),
-                        Ligne.empty() ? " rien" : Ligne.c_str());
+            std::printf("%-45s Exiv2 échoue (%s) ; lecteur :%s\n", Nom.c_str(),
+                        Oracle.Erreur.c_str(), Ligne.empty() ? " rien" : Ligne.c_str());
             continue;
         }
         std::printf("%-45s%s\n", Nom.c_str(), Ligne.empty() ? " rien" : Ligne.c_str());
@@ -219,8 +221,10 @@ TEST(OracleExiv2, ChaqueValeurBruteEstCelleQuExiv2Lit) {
             // La boîte à outils XMP refuse tout le paquet pour une faute RDF (une propriété
             // en double, par exemple) ; le lecteur, qui ne valide pas le RDF, garde les
             // valeurs d'un XML bien formé : chacune doit alors figurer telle quelle dans le paquet.
-            std::printf("%-45s   paquet XMP refusé par Exiv2, valeurs XMP vérifiées dans le texte\n", "");
-            for (const Champ Membre : {&ChampsDatesJpeg::XmpCreateDate, &ChampsDatesJpeg::XmpDateTimeOriginal}) {
+            std::printf(
+                "%-45s   paquet XMP refusé par Exiv2, valeurs XMP vérifiées dans le texte\n", "");
+            for (const Champ Membre :
+                 {&ChampsDatesJpeg::XmpCreateDate, &ChampsDatesJpeg::XmpDateTimeOriginal}) {
                 if (Normalise.*Membre) {
                     EXPECT_TRUE(EstValeurDuPaquet(Oracle.PaquetXmp, *(Normalise.*Membre)))
                         << tests::TexteLisible(Normalise.*Membre);
@@ -229,7 +233,8 @@ TEST(OracleExiv2, ChaqueValeurBruteEstCelleQuExiv2Lit) {
             }
         }
         for (const Designation& D : Designations)
-            EXPECT_EQ(tests::TexteLisible(Normalise.*D.Membre), tests::TexteLisible(Oracle.Champs.*D.Membre))
+            EXPECT_EQ(tests::TexteLisible(Normalise.*D.Membre),
+                      tests::TexteLisible(Oracle.Champs.*D.Membre))
                 << D.Nom;
     }
     std::printf("%zu fichiers ; portent :", Chemins.size());

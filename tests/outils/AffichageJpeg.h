@@ -36,11 +36,10 @@ inline void PrintTo(const ChampsDatesJpeg& C, std::ostream* Flux) {
     *Flux << "{DTO " << TexteLisible(C.DateTimeOriginal) << " SubO "
           << TexteLisible(C.SubSecTimeOriginal) << " OffO " << TexteLisible(C.OffsetTimeOriginal)
           << " DTD " << TexteLisible(C.DateTimeDigitized) << " SubD "
-          << TexteLisible(C.SubSecTimeDigitized) << " OffD "
-          << TexteLisible(C.OffsetTimeDigitized) << " IptcD " << TexteLisible(C.IptcDateCreated)
-          << " IptcT " << TexteLisible(C.IptcTimeCreated) << " XmpCD "
-          << TexteLisible(C.XmpCreateDate) << " XmpDTO " << TexteLisible(C.XmpDateTimeOriginal)
-          << "}";
+          << TexteLisible(C.SubSecTimeDigitized) << " OffD " << TexteLisible(C.OffsetTimeDigitized)
+          << " IptcD " << TexteLisible(C.IptcDateCreated) << " IptcT "
+          << TexteLisible(C.IptcTimeCreated) << " XmpCD " << TexteLisible(C.XmpCreateDate)
+          << " XmpDTO " << TexteLisible(C.XmpDateTimeOriginal) << "}";
 }
 
 inline void PrintTo(const DateEnTete& D, std::ostream* Flux) {

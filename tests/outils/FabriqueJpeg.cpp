@@ -90,7 +90,8 @@ Octets EnTeteTiff(OrdreOctets Ordre, std::uint32_t DecalageIfd0) {
 
 Octets Ifd(const std::vector<EntreeIfd>& Entrees, OrdreOctets Ordre, std::uint32_t Suivant,
            int NombreAnnonce) {
-    const auto Nombre = NombreAnnonce < 0 ? Entrees.size() : static_cast<std::size_t>(NombreAnnonce);
+    const auto Nombre =
+        NombreAnnonce < 0 ? Entrees.size() : static_cast<std::size_t>(NombreAnnonce);
     Octets Resultat = Entier16(static_cast<std::uint16_t>(Nombre), Ordre);
     for (const EntreeIfd& E : Entrees) {
         Ajouter(Resultat, Entier16(E.Etiquette, Ordre));
@@ -145,8 +146,8 @@ Octets BlocIptc(const std::vector<JeuIptc>& Jeux) {
         Resultat.push_back(0x1C);
         Resultat.push_back(J.Enregistrement);
         Resultat.push_back(J.Numero);
-        Ajouter(Resultat, Entier16(static_cast<std::uint16_t>(J.Valeur.size()),
-                                   OrdreOctets::GrandBoutiste));
+        Ajouter(Resultat,
+                Entier16(static_cast<std::uint16_t>(J.Valeur.size()), OrdreOctets::GrandBoutiste));
         Ajouter(Resultat, J.Valeur);
     }
     return Resultat;
@@ -156,7 +157,8 @@ Octets RessourcePhotoshop(std::uint16_t Identifiant, const Octets& Donnees) {
     Octets Resultat = OctetsDe("8BIM");
     Ajouter(Resultat, Entier16(Identifiant, OrdreOctets::GrandBoutiste));
     Ajouter(Resultat, Octets{0x00, 0x00});  // nom Pascal vide, complété à 2 octets
-    Ajouter(Resultat, Entier32(static_cast<std::uint32_t>(Donnees.size()), OrdreOctets::GrandBoutiste));
+    Ajouter(Resultat,
+            Entier32(static_cast<std::uint32_t>(Donnees.size()), OrdreOctets::GrandBoutiste));
     Ajouter(Resultat, Donnees);
     if (Donnees.size() % 2 != 0) Resultat.push_back(0);
     return Resultat;
@@ -181,7 +183,8 @@ std::string PaquetXmp(const std::vector<ProprieteXmp>& Proprietes, FormeXmp Form
         "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
         "    xmlns:exif=\"http://ns.adobe.com/exif/1.0/\"";
     if (Forme == FormeXmp::Attribut) {
-        for (const ProprieteXmp& P : Proprietes) Paquet += "\n    " + P.Nom + "=\"" + P.Valeur + "\"";
+        for (const ProprieteXmp& P : Proprietes)
+            Paquet += "\n    " + P.Nom + "=\"" + P.Valeur + "\"";
         Paquet += "/>\n";
     } else {
         Paquet += ">\n";
