@@ -54,10 +54,7 @@ bool SourceDescripteur::Completer(std::size_t Fin) {
     // segment qui annonce plus que le fichier ne contient ne fait rien allouer.
     if (Lus_ > 0) {
         if (const auto Disponible = TailleDisponible()) {
-            if (Fin > *Disponible) {
-                FinDeFichier_ = true;
-                return false;
-            }
+            if (Fin > *Disponible) return false;
             Cible = std::min(Cible, *Disponible);
         }
     }
