@@ -1,3 +1,6 @@
+#include <sys/random.h>
+#include <unistd.h>
+
 #include <expat.h>
 
 #include <climits>
@@ -82,6 +85,18 @@ struct LibererAnalyseur {
 
 }  // namespace
 
+// Sel des tables de hachage d'expat, tiré une fois par processus : sans lui, expat
+// demande au noyau un aléa à chaque paquet, un appel système de plus par image.
+unsigned long SelDuProcessus() {
+    static const unsigned long Sel = [] {
+        unsigned long Valeur = 0;
+        if (getrandom(&Valeur, sizeof Valeur, 0) != static_cast<ssize_t>(sizeof Valeur))
+            Valeur = static_cast<unsigned long>(getpid()) * 2654435761u;
+        return Valeur | 1u;  // zéro voudrait dire « tirer un sel »
+    }();
+    return Sel;
+}
+
 // Paquet XMP : du XML en UTF-8, souvent suivi de remplissage (espaces, parfois des NUL).
 void LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs) {
     std::size_t Taille = Paquet.size();
@@ -93,6 +108,7 @@ void LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs
     if (!Analyseur) return;
     LectureXmp L;
     L.Analyseur = Analyseur.get();
+    XML_SetHashSalt(L.Analyseur, SelDuProcessus());
     XML_SetUserData(L.Analyseur, &L);
     XML_SetParamEntityParsing(L.Analyseur, XML_PARAM_ENTITY_PARSING_NEVER);
     XML_SetStartDoctypeDeclHandler(L.Analyseur, DebutDoctype);
