@@ -1,5 +1,9 @@
 // clicharbre-cli de bout en bout : ses sorties sont celles du moteur.
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,34 @@ TEST_F(LigneDeCommande, UsageAideEtVersion) {
     const ResultatProcessus Tiret = Cli({"--", "--help"});
     EXPECT_EQ(Tiret.CodeSortie, 1);
     EXPECT_NE(Tiret.Erreurs.find("/--help\" est introuvable."), std::string::npos) << Tiret.Erreurs;
+}
+
+// Sur un terminal, la ligne de progression s'affiche puis s'efface ; ailleurs rien
+// (vérifié par le test des photos : erreurs vides).
+TEST_F(LigneDeCommande, ProgressionSurUnTerminalSeulement) {
+    int Maitre = -1;
+    int Esclave = -1;
+    ASSERT_EQ(openpty(&Maitre, &Esclave, nullptr, nullptr, nullptr), 0);
+    const pid_t Enfant = fork();
+    if (Enfant == 0) {
+        dup2(Esclave, STDERR_FILENO);
+        const int Vide = open("/dev/null", O_WRONLY);
+        dup2(Vide, STDOUT_FILENO);
+        execl(CLICHARBRE_CLI, CLICHARBRE_CLI, CLICHARBRE_PHOTOS, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(Esclave);
+    std::string Terminal;
+    char Tampon[4096];
+    for (ssize_t N; (N = read(Maitre, Tampon, sizeof Tampon)) > 0;)
+        Terminal.append(Tampon, static_cast<std::size_t>(N));
+    close(Maitre);
+    int Etat = 0;
+    waitpid(Enfant, &Etat, 0);
+    EXPECT_TRUE(WIFEXITED(Etat) && WEXITSTATUS(Etat) == 0);
+    EXPECT_NE(Terminal.find(" dossiers, "), std::string::npos) << Terminal;
+    EXPECT_NE(Terminal.find(" images lus"), std::string::npos) << Terminal;
+    EXPECT_EQ(Terminal.substr(Terminal.size() - 4), "\r\033[K") << Terminal;
 }
 
 }  // namespace
