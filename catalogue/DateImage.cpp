@@ -5,25 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "catalogue/Descripteur.h"
 #include "catalogue/LecteurJpeg.h"
 
 namespace catalogue {
 
 namespace {
-
-class DescripteurFichier {
-public:
-    explicit DescripteurFichier(int Valeur) : Valeur_(Valeur) {}
-    ~DescripteurFichier() {
-        if (Valeur_ >= 0) close(Valeur_);
-    }
-    DescripteurFichier(const DescripteurFichier&) = delete;
-    DescripteurFichier& operator=(const DescripteurFichier&) = delete;
-    int Valeur() const { return Valeur_; }
-
-private:
-    int Valeur_;
-};
 
 // Heure locale d'une date d'en-tête : telle quelle sans décalage, sinon ramenée
 // à UTC puis convertie par la règle de sa propre date.
@@ -72,7 +59,7 @@ bool LireDate(int Dossier, const char* Nom, unsigned char Type, DateHeure& Date,
         if (!S_ISREG(Etat.st_mode))
             return Jusqua == Etape::AvecDateDuFichier && DateDeModification(Etat, Date);
     }
-    DescripteurFichier Fichier(OuvrirSansBloquer(Dossier, Nom));
+    Descripteur Fichier(OuvrirSansBloquer(Dossier, Nom));
     if (Fichier.Valeur() < 0) {
         if (Jusqua == Etape::PriseDeVueSeule || fstatat(Dossier, Nom, &Etat, 0) != 0) return false;
         return DateDeModification(Etat, Date);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "catalogue/Chemins.h"
+#include "catalogue/Descripteur.h"
 #include "catalogue/Exceptions.h"
 
 namespace catalogue {
@@ -23,31 +24,6 @@ constexpr int LiensMaximum = 40;
 constexpr std::size_t NomMaximum = NAME_MAX;
 constexpr std::size_t LongueurAlea = 8;
 constexpr int EssaisTemporaire = 100;
-
-class Descripteur {
-  public:
-    explicit Descripteur(int Valeur = -1) noexcept : Valeur_(Valeur) {}
-    ~Descripteur() {
-        if (Valeur_ >= 0) ::close(Valeur_);
-    }
-    Descripteur(Descripteur&& Autre) noexcept : Valeur_(std::exchange(Autre.Valeur_, -1)) {}
-    Descripteur(const Descripteur&) = delete;
-    Descripteur& operator=(const Descripteur&) = delete;
-    Descripteur& operator=(Descripteur&&) = delete;
-
-    bool Valide() const noexcept { return Valeur_ >= 0; }
-    int Valeur() const noexcept { return Valeur_; }
-
-    // Fermeture vérifiée : certains systèmes de fichiers (NFS) ne signalent
-    // qu'ici une écriture perdue. Après EINTR le descripteur est déjà libéré.
-    int Fermer() noexcept {
-        const int Resultat = ::close(std::exchange(Valeur_, -1));
-        return Resultat != 0 && errno == EINTR ? 0 : Resultat;
-    }
-
-  private:
-    int Valeur_;
-};
 
 // Supprime le fichier temporaire sur tout chemin d'échec.
 class TemporaireASupprimer {
