@@ -25,15 +25,18 @@ bool Ecrire(std::FILE* Flux, std::string_view Texte) {
     return std::fwrite(Texte.data(), 1, Texte.size(), Flux) == Texte.size();
 }
 
-// La fenêtre montre des fins de ligne simples ; la sortie standard aussi.
-std::string SansRetoursChariot(const std::string& Texte) {
-    std::string Resultat;
-    Resultat.reserve(Texte.size());
-    for (std::size_t I = 0; I < Texte.size(); ++I) {
-        if (Texte[I] == '\r' && I + 1 < Texte.size() && Texte[I + 1] == '\n') continue;
-        Resultat += Texte[I];
+// Fins de ligne simples, comme dans la fenêtre ; écrit par morceaux, sans copier
+// une liste qui peut peser des centaines de mégaoctets.
+bool EcrireSansRetoursChariot(std::FILE* Flux, std::string_view Texte) {
+    std::size_t Debut = 0;
+    while (Debut < Texte.size()) {
+        const std::size_t Cr = Texte.find("\r\n", Debut);
+        const std::size_t Fin = Cr == std::string_view::npos ? Texte.size() : Cr;
+        if (!Ecrire(Flux, Texte.substr(Debut, Fin - Debut))) return false;
+        if (Cr == std::string_view::npos) break;
+        Debut = Cr + 1;  // le LF suit
     }
-    return Resultat;
+    return true;
 }
 
 // Ligne de progression sur un terminal, au plus dix fois par seconde.
@@ -84,7 +87,7 @@ CodeSortie Cataloguer(const cli::Options& Options) {
     if (Options.FichierCSV && !CsvSurSortie)
         catalogue::EcrireFichierCSV(*Options.FichierCSV, TexteCSV);
     const bool Ecrit = CsvSurSortie ? Ecrire(stdout, TexteCSV)
-                                    : Ecrire(stdout, SansRetoursChariot(TexteTXT));
+                                    : EcrireSansRetoursChariot(stdout, TexteTXT);
     if (!Ecrit || std::fflush(stdout) != 0) {
         std::fputs("Erreur d'écriture sur la sortie standard.\n", stderr);
         return CodeSortie::Erreur;
@@ -123,6 +126,8 @@ CodeSortie Executer(const std::vector<std::string>& Arguments) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    static char TamponSortie[1 << 16];  // moins d'écritures pour une longue liste
+    std::setvbuf(stdout, TamponSortie, _IOFBF, sizeof TamponSortie);
     catalogue::RemplirParametresFormat();
     return static_cast<int>(Executer(std::vector<std::string>(argv + 1, argv + argc)));
 }
