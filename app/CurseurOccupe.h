@@ -2,7 +2,7 @@
 #pragma once
 
 class CurseurOccupe {
-public:
+  public:
     CurseurOccupe();
     ~CurseurOccupe();
     CurseurOccupe(const CurseurOccupe&) = delete;

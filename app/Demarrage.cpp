@@ -66,9 +66,10 @@ QString NomClasseException(std::exception_ptr Erreur) {
 void AfficherErreurDemarrage(std::exception_ptr Erreur, const AfficheurMessage& Afficher) noexcept {
     try {
         const QString Module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        Afficher(nullptr, QStringLiteral("Erreur d'application"),
-                 TexteErreurDemarrage(NomClasseException(Erreur), Module, MessageDeException(Erreur)),
-                 QMessageBox::Critical);
+        Afficher(
+            nullptr, QStringLiteral("Erreur d'application"),
+            TexteErreurDemarrage(NomClasseException(Erreur), Module, MessageDeException(Erreur)),
+            QMessageBox::Critical);
     } catch (...) {
         // Rien de plus à tenter : le programme se termine avec le code 1.
     }

@@ -13,7 +13,9 @@ ExecutionCatalogue::~ExecutionCatalogue() {
     if (Fil_.joinable()) Fil_.join();
 }
 
-void ExecutionCatalogue::Demarrer() { Fil_ = std::thread([this] { Executer(); }); }
+void ExecutionCatalogue::Demarrer() {
+    Fil_ = std::thread([this] { Executer(); });
+}
 
 void ExecutionCatalogue::DemanderArret() noexcept { ArretDemande_ = true; }
 

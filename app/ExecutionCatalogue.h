@@ -15,10 +15,10 @@
 class ExecutionCatalogue : public QObject {
     Q_OBJECT
 
-public:
+  public:
     struct Resultat {
-        QString TexteMemo;      // la liste arborescente, prête pour Memo1
-        std::string TexteCSV;   // vide après une erreur
+        QString TexteMemo;          // la liste arborescente, prête pour Memo1
+        std::string TexteCSV;       // vide après une erreur
         std::exception_ptr Erreur;  // nul : le parcours a réussi
     };
 
@@ -32,11 +32,11 @@ public:
     // Valide après Terminee.
     Resultat& LireResultat() { return Resultat_; }
 
-signals:
+  signals:
     void Progression(quint64 DossiersLus, quint64 ImagesLues);
     void Terminee();
 
-private:
+  private:
     void Executer() noexcept;
     void SignalerProgression(const catalogue::Progression& Etat);
 

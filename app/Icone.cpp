@@ -10,6 +10,7 @@ QIcon IconeClicharbre() {
     ChargerRessources();
     QIcon Icone;
     for (const int Taille : {16, 24, 32, 48, 64, 128, 256})
-        Icone.addFile(QStringLiteral(":/icones/clicharbre-%1.png").arg(Taille), QSize(Taille, Taille));
+        Icone.addFile(QStringLiteral(":/icones/clicharbre-%1.png").arg(Taille),
+                      QSize(Taille, Taille));
     return Icone;
 }

@@ -19,9 +19,9 @@ using AfficheurMessage = std::function<void(QWidget* Fenetre, const QString& Tit
 // Montre le dialogue ; rien quand l'utilisateur annule.
 using DemandeNom = std::function<std::optional<QString>(QFileDialog& Dialogue)>;
 // Même contrat que catalogue::ListerImagesJpeg, appelé sur le fil de travail.
-using ListeurImages = std::function<void(const std::string& DossierRacine, std::string& TexteTXT,
-                                         std::string& TexteCSV,
-                                         const catalogue::SuiviCatalogue* Suivi)>;
+using ListeurImages =
+    std::function<void(const std::string& DossierRacine, std::string& TexteTXT,
+                       std::string& TexteCSV, const catalogue::SuiviCatalogue* Suivi)>;
 
 struct InteractionsFenetre {
     DemandeNom DemanderDossier;

@@ -7,8 +7,8 @@ QString TexteDuMemo(std::string_view TexteTXT) {
     std::string Texte;
     Texte.reserve(TexteTXT.size());
     for (std::size_t I = 0; I < TexteTXT.size(); ++I) {
-        const bool FinDeLigne = TexteTXT[I] == '\r' && I + 1 < TexteTXT.size() &&
-                                TexteTXT[I + 1] == '\n';
+        const bool FinDeLigne =
+            TexteTXT[I] == '\r' && I + 1 < TexteTXT.size() && TexteTXT[I + 1] == '\n';
         if (!FinDeLigne) Texte += TexteTXT[I];
     }
     return QString::fromStdString(Texte);

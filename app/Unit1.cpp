@@ -38,9 +38,12 @@ QString TexteProgression(quint64 DossiersLus, quint64 ImagesLues) {
 TForm1::TForm1(InteractionsFenetre Interactions, QWidget* Parent)
     : QWidget(Parent), Interactions_(std::move(Interactions)) {
     ConstruireDisposition();
-    connect(Button1, &QPushButton::clicked, this, [this] { Evenement([this] { Button1Click(Button1); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Evenement([this] { Button2Click(Button2); }); });
-    connect(BoutonAnnuler, &QPushButton::clicked, this, [this] { Evenement([this] { Annuler(); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { Evenement([this] { Button1Click(Button1); }); });
+    connect(Button2, &QPushButton::clicked, this,
+            [this] { Evenement([this] { Button2Click(Button2); }); });
+    connect(BoutonAnnuler, &QPushButton::clicked, this,
+            [this] { Evenement([this] { Annuler(); }); });
 }
 
 TForm1::~TForm1() {
@@ -134,7 +137,8 @@ void TForm1::LancerParcours(const QString& Dossier) {
     Curseur_.emplace();
     CSVGlobal.clear();
     try {
-        Execution_ = new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier), this);
+        Execution_ =
+            new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier), this);
         connect(Execution_, &ExecutionCatalogue::Progression, this,
                 [this](quint64 DossiersLus, quint64 ImagesLues) {
                     Evenement([=, this] { AfficherProgression(DossiersLus, ImagesLues); });

@@ -23,7 +23,7 @@ extern std::string CSVGlobal;
 class TForm1 : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit TForm1(InteractionsFenetre Interactions = InteractionsReelles(),
                     QWidget* Parent = nullptr);
     ~TForm1() override;
@@ -44,15 +44,15 @@ public:
     void Annuler();
     bool ParcoursEnCours() const { return Execution_ != nullptr; }
 
-signals:
+  signals:
     // Un parcours est fini, quelle qu'en soit l'issue, erreur éventuelle déjà montrée.
     void FinParcours();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* Evenement) override;
     void changeEvent(QEvent* Evenement) override;
 
-private:
+  private:
     void ConstruireDisposition();
     void Evenement(const std::function<void()>& Methode);
     void LancerParcours(const QString& Dossier);

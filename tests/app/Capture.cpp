@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     PreparerApplication(Application, Traducteur);
     if (argc != 4 && argc != 6) {
         std::fprintf(stderr,
-                     "usage : capture_fenetre DOSSIER PENDANT.png APRES.png [DOSSIERS.png ENREGISTRER.png]\n");
+                     "usage : capture_fenetre DOSSIER PENDANT.png APRES.png [DOSSIERS.png "
+                     "ENREGISTRER.png]\n");
         return 2;
     }
     Temoin T;

@@ -22,8 +22,10 @@ namespace {
 QString NomModule() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
 
 AfficheurMessage Noter(QList<MessageVu>& Messages) {
-    return [&Messages](QWidget*, const QString& Titre, const QString& Texte,
-                       QMessageBox::Icon Icone) { Messages.append({Titre, Texte, Icone}); };
+    return
+        [&Messages](QWidget*, const QString& Titre, const QString& Texte, QMessageBox::Icon Icone) {
+            Messages.append({Titre, Texte, Icone});
+        };
 }
 
 }  // namespace
@@ -31,14 +33,15 @@ AfficheurMessage Noter(QList<MessageVu>& Messages) {
 class TestAffichage : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() { CSVGlobal.clear(); }
 
     void erreurDUnParcoursSelonSonDernierCaractere_data() {
         QTest::addColumn<QString>("Message");
         QTest::addColumn<QString>("Montre");
         QTest::newRow("lettre") << u"Accès refusé"_qs << u"Accès refusé."_qs;
-        QTest::newRow("point") << u"Le dossier racine est vide."_qs << u"Le dossier racine est vide."_qs;
+        QTest::newRow("point") << u"Le dossier racine est vide."_qs
+                               << u"Le dossier racine est vide."_qs;
         QTest::newRow("point d'exclamation") << u"Terminé !"_qs << u"Terminé !"_qs;
         QTest::newRow("parenthèse") << u"Erreur (code 5)"_qs << u"Erreur (code 5)"_qs;
         QTest::newRow("guillemet droit") << u"Le fichier \"a\""_qs << u"Le fichier \"a\""_qs;
@@ -122,11 +125,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("Genre");
         QTest::addColumn<QString>("Texte");
         QTest::newRow("erreur du moteur")
-            << 0 << u"Exception EDirectoryNotFoundException dans le module %1.\n"
-                    u"Le dossier \"/x\" est introuvable.\n"_qs;
+            << 0
+            << u"Exception EDirectoryNotFoundException dans le module %1.\n"
+               u"Le dossier \"/x\" est introuvable.\n"_qs;
         QTest::newRow("erreur de la bibliothèque standard")
             << 1 << u"Exception std::runtime_error dans le module %1.\npanne.\n"_qs;
-        QTest::newRow("autre") << 2 << u"Exception int dans le module %1.\nException inconnue.\n"_qs;
+        QTest::newRow("autre") << 2
+                               << u"Exception int dans le module %1.\nException inconnue.\n"_qs;
     }
 
     void erreurAuDemarrage() {

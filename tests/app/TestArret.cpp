@@ -18,7 +18,7 @@ using namespace essais;
 class TestArret : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() { CSVGlobal.clear(); }
 
     void arretPendantUnParcours_data() {

@@ -14,9 +14,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <memory>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "Essais.h"
 #include "Suites.h"
@@ -41,7 +41,7 @@ const QString Enregistre = QStringLiteral("Enregistré !");
 class TestCommandes : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() { CSVGlobal.clear(); }
 
     void parcoursRemplitMemoEtCSVDesTextesDuMoteur() {
@@ -194,8 +194,8 @@ private Q_SLOTS:
 
         Fenetre.Button2->click();
 
-        const std::string Attendu = catalogue::EncoderTexteCSV(TextesDuMoteur(Racine.path()).CSV,
-                                                                catalogue::JeuDeCaracteresUtilisateur());
+        const std::string Attendu = catalogue::EncoderTexteCSV(
+            TextesDuMoteur(Racine.path()).CSV, catalogue::JeuDeCaracteresUtilisateur());
         QVERIFY(Attendu.size() > 3);
         QCOMPARE(Octets(LireOctets(*T.Fichier)), Octets(Attendu));
         QCOMPARE(T.Messages.size(), 1);
@@ -242,8 +242,9 @@ private Q_SLOTS:
         QVERIFY(ParcourirEtAttendre(Fenetre));
         Fenetre.Button2->click();
 
-        QCOMPARE(Octets(LireOctets(*T.Fichier)),
-                 Octets(catalogue::EncoderTexteCSV(CSVGlobal, catalogue::JeuDeCaracteresUtilisateur())));
+        QCOMPARE(
+            Octets(LireOctets(*T.Fichier)),
+            Octets(catalogue::EncoderTexteCSV(CSVGlobal, catalogue::JeuDeCaracteresUtilisateur())));
         QCOMPARE(T.Messages.size(), 2);
         QCOMPARE(T.Messages[1].Texte, Enregistre);
     }
@@ -255,26 +256,27 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(Dossier.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                           QFile::ExeOwner | QFile::ReadOther |
                                                           QFile::ExeOther));
-        QVERIFY(QFile::setPermissions(Protege, QFile::ReadOwner | QFile::ExeOwner |
-                                                   QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(
+            Protege, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
         const QString Fichier = Protege + QStringLiteral("/liste.csv");
 
-        const QList<MessageVu> Messages = geteuid() == 0 ? EnregistrerCommeNobody(Fichier)
-                                                         : EnregistrerIci(Fichier);
+        const QList<MessageVu> Messages =
+            geteuid() == 0 ? EnregistrerCommeNobody(Fichier) : EnregistrerIci(Fichier);
 
-        const QString Attendu = QStringLiteral("Impossible de créer le fichier \"%1\". %2.")
-                                    .arg(Fichier, QString::fromStdString(
-                                                      catalogue::DescriptionErreurSysteme(EACCES)));
+        const QString Attendu =
+            QStringLiteral("Impossible de créer le fichier \"%1\". %2.")
+                .arg(Fichier, QString::fromStdString(catalogue::DescriptionErreurSysteme(EACCES)));
         QCOMPARE(Messages.size(), 1);
         QCOMPARE(Messages[0].Texte, Attendu);
         QCOMPARE(Messages[0].Icone, QMessageBox::Critical);
         QCOMPARE(Messages[0].Titre, TitreApplication());
-        QVERIFY(QDir(Protege).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+        QVERIFY(QDir(Protege)
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());
         QFile::setPermissions(Protege, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-public:
+  public:
     static QList<MessageVu> EnregistrerIci(const QString& Fichier) {
         Temoin T;
         T.Fichier = Fichier;
@@ -283,7 +285,7 @@ public:
         return T.Messages;
     }
 
-private:
+  private:
     // Root écrit partout : l'essai se fait dans un processus enfant sous l'utilisateur nobody.
     static QList<MessageVu> EnregistrerCommeNobody(const QString& Fichier) {
         const passwd* Nobody = getpwnam("nobody");
@@ -306,8 +308,8 @@ private:
         const QStringList Lignes =
             QString::fromUtf8(Enfant.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         for (qsizetype I = 0; I + 2 < Lignes.size(); I += 3)
-            Messages.append({Lignes[I + 1], Lignes[I + 2],
-                             static_cast<QMessageBox::Icon>(Lignes[I].toInt())});
+            Messages.append(
+                {Lignes[I + 1], Lignes[I + 2], static_cast<QMessageBox::Icon>(Lignes[I].toInt())});
         return Messages;
     }
 };

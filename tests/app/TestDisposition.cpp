@@ -21,7 +21,7 @@ using namespace essais;
 class TestDisposition : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void placesEtTaillesA96ppp() {
         Temoin T;
         TForm1 Fenetre(InteractionsDe(T));

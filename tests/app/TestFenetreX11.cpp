@@ -33,7 +33,8 @@ xcb_atom_t Atome(xcb_connection_t* Connexion, const char* Nom) {
     return Reponse ? Reponse->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
-// La légende telle que le serveur X la tient, pour le gestionnaire de fenêtres et la barre des tâches.
+// La légende telle que le serveur X la tient, pour le gestionnaire de fenêtres et la barre des
+// tâches.
 QString LegendeSurLeServeur(xcb_window_t Fenetre) {
     xcb_connection_t* Connexion = ConnexionX();
     const xcb_get_property_cookie_t Demande =
@@ -66,7 +67,7 @@ void DemanderFermeture(xcb_window_t Fenetre) {
 class TestFenetreX11 : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), u"xcb"_qs);
         QVERIFY(ConnexionX() != nullptr);

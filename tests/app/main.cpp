@@ -13,10 +13,9 @@ namespace {
 
 // Fonctions nommées sur la ligne de commande ; les valeurs des options de QTest n'en sont pas.
 QStringList FonctionsDemandees(int argc, char** argv) {
-    static const QSet<QString> OptionsAValeur = {u"-o"_qs,        u"-maxwarnings"_qs,
-                                                 u"-eventdelay"_qs, u"-keydelay"_qs,
-                                                 u"-mousedelay"_qs, u"-platform"_qs,
-                                                 u"-seed"_qs,     u"-repeat"_qs};
+    static const QSet<QString> OptionsAValeur = {
+        u"-o"_qs,          u"-maxwarnings"_qs, u"-eventdelay"_qs, u"-keydelay"_qs,
+        u"-mousedelay"_qs, u"-platform"_qs,    u"-seed"_qs,       u"-repeat"_qs};
     QStringList Fonctions;
     for (int I = 1; I < argc; ++I) {
         const QString Argument = QString::fromLocal8Bit(argv[I]);
@@ -49,7 +48,8 @@ int main(int argc, char** argv) {
 
     const QStringList Fonctions = FonctionsDemandees(argc, argv);
     int Echecs = 0;
-    for (auto* Creer : {CreerTestDisposition, CreerTestCommandes, CreerTestArret, CreerTestAffichage}) {
+    for (auto* Creer :
+         {CreerTestDisposition, CreerTestCommandes, CreerTestArret, CreerTestAffichage}) {
         const std::unique_ptr<QObject> Suite = Creer();
         if (EstDemandee(*Suite, Fonctions)) Echecs += QTest::qExec(Suite.get(), argc, argv);
     }
