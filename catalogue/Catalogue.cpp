@@ -14,6 +14,7 @@
 #include "catalogue/DateImage.h"
 #include "catalogue/Exceptions.h"
 #include "catalogue/LecteurJpeg.h"
+#include "catalogue/LectureAnticipee.h"
 #include "catalogue/LigneCsv.h"
 #include "catalogue/ListageDossier.h"
 #include "catalogue/ParametresFormat.h"
@@ -97,15 +98,21 @@ struct Parcours {
             throw EArretDemande("Arrêt demandé");
     }
 
+    bool LireDate(int Dossier, const DossierParcouru& Courant, const EntreeDossier& Image,
+                  const Descripteur& DejaOuverte, DateHeure& DateImage) {
+        if (DejaOuverte.Valide()) return LireDateImageOuverte(DejaOuverte.Valeur(), DateImage, Lecteur);
+        if (Dossier >= 0)
+            return LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, DateImage, Lecteur);
+        return LireDateImage(Joindre(Courant.Chemin, Image.Nom), DateImage, Lecteur);
+    }
+
     void AjouterImage(int Dossier, const DossierParcouru& Courant, std::string_view Indentation,
                       const std::string& DebutLigneCSV, const EntreeDossier& Image,
-                      const ParametresFormat& Format) {
+                      const Descripteur& DejaOuverte, const ParametresFormat& Format) {
         DateHeure DateImage;
         std::string DateCSV;
         std::string HeureCSV;
-        const bool Trouvee = Dossier >= 0
-            ? LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, DateImage, Lecteur)
-            : LireDateImage(Joindre(Courant.Chemin, Image.Nom), DateImage, Lecteur);
+        const bool Trouvee = LireDate(Dossier, Courant, Image, DejaOuverte, DateImage);
         TXT += Indentation;
         AjouterNomAffichable(TXT, Image.Nom);
         TXT += " \xE2\x80\x94 ";
@@ -141,9 +148,12 @@ struct Parcours {
         std::string DebutLigneCSV = Courant.ColonnesCSV;
         for (int I = Courant.NombreColonnes; I < ProfondeurMax; ++I) DebutLigneCSV += "\"\";";
         const ParametresFormat Format = LireParametresFormat();
-        for (const EntreeDossier& Image : Images) {
+        LectureAnticipee Anticipation(Contenu.Descripteur(), Images);
+        for (std::size_t I = 0; I < Images.size(); ++I) {
             VerifierArret();
-            AjouterImage(Contenu.Descripteur(), Courant, Indentation, DebutLigneCSV, Image, Format);
+            const Descripteur DejaOuverte = Anticipation.Prendre(I);
+            AjouterImage(Contenu.Descripteur(), Courant, Indentation, DebutLigneCSV, Images[I],
+                         DejaOuverte, Format);
             ++Compte.ImagesLues;
         }
         ++Compte.DossiersLus;

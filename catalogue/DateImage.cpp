@@ -94,4 +94,12 @@ bool LireDateImageDans(int Dossier, const char* Nom, unsigned char Type, DateHeu
     return LireDate(Dossier, Nom, Type, DateImage, Lecteur, Etape::AvecDateDuFichier);
 }
 
+bool LireDateImageOuverte(int Fichier, DateHeure& DateImage, LecteurEnTeteJpeg& Lecteur) {
+    DateImage = DateHeure{};
+    if (DateDeEnTete(Fichier, Lecteur, DateImage)) return true;
+    DateImage = DateHeure{};
+    struct stat Etat;
+    return fstat(Fichier, &Etat) == 0 && DateDeModification(Etat, DateImage);
+}
+
 }  // namespace catalogue

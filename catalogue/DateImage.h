@@ -20,5 +20,7 @@ bool LireDateImage(const std::string& NomFichier, DateHeure& DateImage,
 // inconnu), qui évite un stat avant d'ouvrir un fichier ordinaire.
 bool LireDateImageDans(int Dossier, const char* Nom, unsigned char Type, DateHeure& DateImage,
                        LecteurEnTeteJpeg& Lecteur);
+// Même date pour un fichier ordinaire déjà ouvert, que l'appelant garde et ferme.
+bool LireDateImageOuverte(int Fichier, DateHeure& DateImage, LecteurEnTeteJpeg& Lecteur);
 
 }  // namespace catalogue

@@ -1,0 +1,41 @@
+#include "catalogue/LectureAnticipee.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <algorithm>
+
+namespace catalogue {
+
+LectureAnticipee::LectureAnticipee(int Dossier, const std::vector<EntreeDossier>& Images)
+    : Dossier_(Dossier), Images_(Images) {}
+
+Descripteur LectureAnticipee::Prendre(std::size_t I) {
+    // Une seule image : rien à gagner à l'ouvrir d'avance.
+    if (Dossier_ < 0 || Images_.size() < 2 || I < Premier_) return Descripteur();
+    // Ce qui précède I n'a pas été pris : on le ferme.
+    while (!Ouverts_.empty() && Premier_ < I) {
+        Ouverts_.pop_front();
+        ++Premier_;
+    }
+    if (Ouverts_.empty()) Premier_ = I;
+    const std::size_t Fin = std::min(Images_.size(), I + Fenetre);
+    for (std::size_t J = Premier_ + Ouverts_.size(); J < Fin; ++J) {
+        const EntreeDossier& Image = Images_[J];
+        // Seules les entrées ordinaires : un tube ou un périphérique n'est jamais ouvert.
+        Descripteur Fichier(Image.Type == DT_REG
+                                ? openat(Dossier_, Image.Nom.c_str(),
+                                         O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
+                                : -1);
+        if (Fichier.Valide())
+            posix_fadvise(Fichier.Valeur(), 0, OctetsDemandes, POSIX_FADV_WILLNEED);
+        Ouverts_.push_back(std::move(Fichier));
+    }
+    if (Ouverts_.empty()) return Descripteur();
+    Descripteur Courant = std::move(Ouverts_.front());
+    Ouverts_.pop_front();
+    ++Premier_;
+    return Courant;
+}
+
+}  // namespace catalogue

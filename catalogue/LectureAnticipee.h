@@ -1,0 +1,34 @@
+// Lecture anticipée des en-têtes d'un dossier : les images suivantes sont ouvertes à
+// l'avance et le noyau prié d'en lire les premiers blocs, pour que le disque travaille
+// pendant que le parcours analyse l'image courante.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+#include "catalogue/Descripteur.h"
+#include "catalogue/ListageDossier.h"
+
+namespace catalogue {
+
+class LectureAnticipee {
+public:
+    // Nombre d'images ouvertes d'avance, et octets demandés pour chacune.
+    static constexpr std::size_t Fenetre = 32;
+    static constexpr long OctetsDemandes = 64 * 1024;
+
+    LectureAnticipee(int Dossier, const std::vector<EntreeDossier>& Images);
+
+    // Descripteur de l'image d'indice I (prises dans l'ordre) s'il a été ouvert d'avance,
+    // invalide sinon (entrée qui n'est pas un fichier ordinaire, ouverture refusée).
+    Descripteur Prendre(std::size_t I);
+
+private:
+    int Dossier_;
+    const std::vector<EntreeDossier>& Images_;
+    std::deque<Descripteur> Ouverts_;  // images [Premier_, Premier_ + taille)
+    std::size_t Premier_ = 0;
+};
+
+}  // namespace catalogue
