@@ -15,6 +15,7 @@
 
 #include "app/AffichageErreur.h"
 #include "app/Icone.h"
+#include "app/TraductionsFrancaises.h"
 #include "catalogue/Exceptions.h"
 #include "catalogue/MessageErreur.h"
 #include "catalogue/ParametresFormat.h"
@@ -31,16 +32,14 @@ QString NomDeType(const std::type_info* Type) {
 
 }  // namespace
 
-void PreparerApplication(QApplication& Application, QTranslator& Traducteur) {
+void PreparerApplication(QApplication& Application, TraductionsFrancaises& Traducteur) {
     // Qt remplace une locale qui n'est pas en UTF-8 ; le jeu de caractères du fichier
     // CSV doit rester celui que l'utilisateur a choisi.
     std::setlocale(LC_ALL, "");
     QCoreApplication::setApplicationVersion(QStringLiteral(CLICHARBRE_VERSION));
     // Le programme parle français quelle que soit la locale de l'utilisateur.
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
-    if (Traducteur.load(QStringLiteral("qtbase_fr"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&Traducteur);
+    if (Traducteur.Charger()) QCoreApplication::installTranslator(&Traducteur);
     catalogue::RemplirParametresFormat();
     Application.setWindowIcon(IconeClicharbre());
 }

@@ -8,11 +8,11 @@
 #include "app/Interactions.h"
 
 class QApplication;
-class QTranslator;
+class TraductionsFrancaises;
 
 // Locale du système, textes de Qt en français, séparateurs de date et d'heure,
 // version et icône. Le traducteur doit vivre autant que l'application.
-void PreparerApplication(QApplication& Application, QTranslator& Traducteur);
+void PreparerApplication(QApplication& Application, TraductionsFrancaises& Traducteur);
 
 // "Exception %s dans le module %s.", saut de ligne, message avec la règle du point, saut de ligne.
 QString TexteErreurDemarrage(const QString& NomClasse, const QString& Module,

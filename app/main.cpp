@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "app/Demarrage.h"
+#include "app/TraductionsFrancaises.h"
 #include "app/Interactions.h"
 #include "app/Unit1.h"
 
 int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
-    QTranslator Traducteur;
+    TraductionsFrancaises Traducteur;
     std::unique_ptr<TForm1> Fenetre;
     try {
         PreparerApplication(Application, Traducteur);

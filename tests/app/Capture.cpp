@@ -12,13 +12,14 @@
 
 #include "Essais.h"
 #include "app/Demarrage.h"
+#include "app/TraductionsFrancaises.h"
 #include "app/Unit1.h"
 
 using namespace essais;
 
 int main(int argc, char** argv) {
     QApplication Application(argc, argv);
-    QTranslator Traducteur;
+    TraductionsFrancaises Traducteur;
     PreparerApplication(Application, Traducteur);
     if (argc != 4 && argc != 6) {
         std::fprintf(stderr,

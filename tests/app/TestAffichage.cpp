@@ -121,6 +121,25 @@ class TestAffichage : public QObject {
         QCOMPARE(TitreDepuisNomExecutable(Chemin), Titre);
     }
 
+    // Les textes que Qt affiche sont en français, y compris ceux que sa traduction oublie.
+    void textesDeQtEnFrancais_data() {
+        QTest::addColumn<QString>("Contexte");
+        QTest::addColumn<QString>("Source");
+        QTest::addColumn<QString>("Francais");
+        QTest::newRow("bouton") << u"QPlatformTheme"_qs << u"Cancel"_qs << u"Annuler"_qs;
+        QTest::newRow("dossier") << u"QAbstractFileIconProvider"_qs << u"Folder"_qs << u"Dossier"_qs;
+        QTest::newRow("lecteur") << u"QAbstractFileIconProvider"_qs << u"Drive"_qs << u"Lecteur"_qs;
+    }
+
+    void textesDeQtEnFrancais() {
+        QFETCH(QString, Contexte);
+        QFETCH(QString, Source);
+        QFETCH(QString, Francais);
+        const QByteArray C = Contexte.toUtf8();
+        const QByteArray S = Source.toUtf8();
+        QCOMPARE(QCoreApplication::translate(C.constData(), S.constData()), Francais);
+    }
+
     void erreurAuDemarrage_data() {
         QTest::addColumn<int>("Genre");
         QTest::addColumn<QString>("Texte");

@@ -14,6 +14,7 @@
 
 #include "Essais.h"
 #include "app/Demarrage.h"
+#include "app/TraductionsFrancaises.h"
 #include "app/Unit1.h"
 
 using namespace essais;
@@ -112,7 +113,7 @@ class TestFenetreX11 : public QObject {
 
 int main(int argc, char** argv) {
     QApplication Application(argc, argv);
-    QTranslator Traducteur;
+    TraductionsFrancaises Traducteur;
     PreparerApplication(Application, Traducteur);
     TestFenetreX11 Suite;
     return QTest::qExec(&Suite, argc, argv);

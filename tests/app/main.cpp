@@ -8,6 +8,7 @@
 
 #include "Suites.h"
 #include "app/Demarrage.h"
+#include "app/TraductionsFrancaises.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool EstDemandee(const QObject& Suite, const QStringList& Fonctions) {
 
 int main(int argc, char** argv) {
     QApplication Application(argc, argv);
-    QTranslator Traducteur;
+    TraductionsFrancaises Traducteur;
     PreparerApplication(Application, Traducteur);
     if (argc == 3 && std::strcmp(argv[1], OptionEnregistrementEnfant) == 0)
         return EnregistrerEnEnfant(QString::fromLocal8Bit(argv[2]));
