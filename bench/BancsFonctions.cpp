@@ -1,0 +1,159 @@
+// Bancs des fonctions chaudes du moteur : le lecteur d'en-tête sur chaque sorte de
+// photographie chargée en mémoire, puis lue d'un fichier ouvert ; la ligne CSV ; le tri
+// d'un dossier de 10 000 noms. bancs_fonctions [--photos=DOSSIER] [options de Google Benchmark]
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/LecteurJpeg.h"
+#include "catalogue/LigneCsv.h"
+
+namespace {
+
+struct Echantillon {
+    const char* Sorte;
+    const char* Fichier;
+};
+
+// Une photographie de chaque sorte que le lecteur rencontre.
+constexpr Echantillon Echantillons[] = {
+    {"Canon", "Canon_40D.jpg"},
+    {"Nikon", "Nikon_D70.jpg"},
+    {"XmpSeul", "xmp/BlueSquare.jpg"},
+    {"Iptc", "tests/87_OSError.jpg"},
+    {"SansMetadonnees", "exif-org/sony-powershota5.jpg"},
+};
+
+std::vector<std::uint8_t> Charger(const std::string& Chemin) {
+    std::ifstream Flux(Chemin, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(Flux), {});
+}
+
+void AnalyserEnMemoire(benchmark::State& Etat, const std::string& Chemin) {
+    const std::vector<std::uint8_t> Octets = Charger(Chemin);
+    if (Octets.empty()) {
+        Etat.SkipWithError(("illisible : " + Chemin).c_str());
+        return;
+    }
+    for (auto _ : Etat) {
+        catalogue::ChampsDatesJpeg Champs = catalogue::AnalyserEnTeteJpeg(Octets);
+        benchmark::DoNotOptimize(Champs);
+    }
+    Etat.SetItemsProcessed(Etat.iterations());
+}
+
+// Le même en-tête lu d'un fichier en cache : ajoute l'appel read() et le tampon réutilisé.
+void LireDuFichier(benchmark::State& Etat, const std::string& Chemin) {
+    const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Descripteur < 0) {
+        Etat.SkipWithError(("illisible : " + Chemin).c_str());
+        return;
+    }
+    catalogue::LecteurEnTeteJpeg Lecteur;
+    for (auto _ : Etat) {
+        lseek(Descripteur, 0, SEEK_SET);
+        catalogue::ChampsDatesJpeg Champs = Lecteur.Lire(Descripteur);
+        benchmark::DoNotOptimize(Champs);
+    }
+    close(Descripteur);
+    Etat.SetItemsProcessed(Etat.iterations());
+}
+
+void LigneCSV(benchmark::State& Etat) {
+    const std::string Racine = "/home/marie/Photos";
+    const std::string Fichier = Racine + "/2019/2019-07-14 Bretagne/Jour 2/IMG_4521.JPG";
+    for (auto _ : Etat) {
+        std::string Ligne =
+            catalogue::ConstruireLigneCSV(Racine, Fichier, "14/07/2019", "10:21:33", 3);
+        benchmark::DoNotOptimize(Ligne);
+    }
+    Etat.SetItemsProcessed(Etat.iterations());
+}
+
+// Noms de plusieurs appareils mêlés, comme un dossier où l'on a tout versé.
+std::vector<std::string> NomsDeDossier(std::size_t Nombre) {
+    std::vector<std::string> Noms;
+    char Nom[64];
+    for (std::size_t I = 0; I < Nombre; ++I) {
+        switch (I % 5) {
+            case 0:
+                std::snprintf(Nom, sizeof Nom, "IMG_%04zu.JPG", I / 5 % 10000);
+                break;
+            case 1:
+                std::snprintf(Nom, sizeof Nom, "DSC%05zu.jpg", I / 5);
+                break;
+            case 2:
+                std::snprintf(Nom, sizeof Nom, "DSCN%04zu.JPG", I / 5 % 10000);
+                break;
+            case 3:
+                std::snprintf(Nom, sizeof Nom, "P%07zu.JPG", 1000000 + I / 5);
+                break;
+            default:
+                std::snprintf(Nom, sizeof Nom, "IMG_2019%02zu%02zu_%06zu.jpg", 1 + I / 5 % 12,
+                              1 + I / 60 % 28, I / 5 * 7 % 240000);
+                break;
+        }
+        Noms.emplace_back(Nom);
+    }
+    std::mt19937 Hasard(12345u);
+    std::shuffle(Noms.begin(), Noms.end(), Hasard);
+    return Noms;
+}
+
+void TriDossier(benchmark::State& Etat) {
+    const std::vector<std::string> Melanges =
+        NomsDeDossier(static_cast<std::size_t>(Etat.range(0)));
+    for (auto _ : Etat) {
+        Etat.PauseTiming();
+        std::vector<std::string> Liste = Melanges;
+        Etat.ResumeTiming();
+        catalogue::TrierListe(Liste);
+        benchmark::DoNotOptimize(Liste.data());
+    }
+    Etat.SetItemsProcessed(Etat.iterations() * Etat.range(0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Le tri suit la locale de l'utilisateur, comme dans clicharbre-cli.
+    std::setlocale(LC_ALL, "");
+    std::string Photos = CLICHARBRE_PHOTOS;
+    std::vector<char*> Arguments;
+    for (int I = 0; I < argc; ++I) {
+        const std::string_view Argument = argv[I];
+        if (Argument.starts_with("--photos="))
+            Photos = std::string(Argument.substr(9));
+        else
+            Arguments.push_back(argv[I]);
+    }
+    for (const Echantillon& E : Echantillons) {
+        const std::string Chemin = Photos + "/" + E.Fichier;
+        benchmark::RegisterBenchmark((std::string("AnalyserEnTeteJpeg/") + E.Sorte).c_str(),
+                                     AnalyserEnMemoire, Chemin);
+        benchmark::RegisterBenchmark((std::string("LecteurEnTeteJpeg_Lire/") + E.Sorte).c_str(),
+                                     LireDuFichier, Chemin);
+    }
+    benchmark::RegisterBenchmark("ConstruireLigneCSV/TroisNiveaux", LigneCSV);
+    benchmark::RegisterBenchmark("TrierListe", TriDossier)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond);
+    int Nombre = static_cast<int>(Arguments.size());
+    benchmark::Initialize(&Nombre, Arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(Nombre, Arguments.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
