@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "app/TexteMemo.h"
-
 ExecutionCatalogue::ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine,
                                        QObject* Parent)
     : QObject(Parent), Lister_(std::move(Lister)), DossierRacine_(std::move(DossierRacine)) {}
@@ -30,12 +28,13 @@ void ExecutionCatalogue::Executer() noexcept {
         };
         std::string TexteTXT;
         Lister_(DossierRacine_, TexteTXT, Resultat_.TexteCSV, &Suivi);
-        // La conversion se fait ici pour ne pas figer la fenêtre sur une longue liste.
-        Resultat_.TexteMemo = TexteDuMemo(TexteTXT);
+        // L'index des lignes se fait ici pour ne pas figer la fenêtre sur une longue liste ;
+        // le texte lui-même passe sans copie.
+        Resultat_.TexteMemo = TexteIndexe(std::move(TexteTXT));
     } catch (...) {
         Resultat_.Erreur = std::current_exception();
         Resultat_.TexteCSV.clear();
-        Resultat_.TexteMemo.clear();
+        Resultat_.TexteMemo = TexteIndexe();
     }
     // Un avis posté vers un objet détruit est retiré de la file avec lui.
     QMetaObject::invokeMethod(

@@ -11,13 +11,14 @@
 #include <thread>
 
 #include "app/Interactions.h"
+#include "app/TexteIndexe.h"
 
 class ExecutionCatalogue : public QObject {
     Q_OBJECT
 
   public:
     struct Resultat {
-        QString TexteMemo;          // la liste arborescente, prête pour Memo1
+        TexteIndexe TexteMemo;      // la liste arborescente, prête pour Memo1
         std::string TexteCSV;       // vide après une erreur
         std::exception_ptr Erreur;  // nul : le parcours a réussi
     };

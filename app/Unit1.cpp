@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -16,6 +15,7 @@
 #include "app/ExecutionCatalogue.h"
 #include "app/Icone.h"
 #include "app/TitreApplication.h"
+#include "app/VueListe.h"
 #include "catalogue/FichierCsv.h"
 #include "catalogue/ParametresFormat.h"
 
@@ -59,11 +59,9 @@ void TForm1::ConstruireDisposition() {
     Police.setPointSize(9);
     setFont(Police);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setUndoRedoEnabled(false);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Une vue faite pour la liste : un million de lignes s'y montrent en moins d'une seconde.
+    // Les lignes ne se replient pas, la barre horizontale les fait défiler.
+    Memo1 = new VueListe(this);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -173,7 +171,7 @@ void TForm1::TerminerParcours() {
     ExecutionCatalogue::Resultat& Resultat = Execution->LireResultat();
     if (Resultat.Erreur) std::rethrow_exception(Resultat.Erreur);
     CSVGlobal = std::move(Resultat.TexteCSV);
-    Memo1->setPlainText(Resultat.TexteMemo);
+    Memo1->DefinirTexte(std::move(Resultat.TexteMemo));
 }
 
 void TForm1::Annuler() {

@@ -13,8 +13,8 @@ class ExecutionCatalogue;
 class QFileDialog;
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
+class VueListe;
 
 // Texte CSV du dernier parcours réussi, en UTF-8 : octet pour octet ce que le
 // moteur a produit, même pour un nom qui n'est pas de l'UTF-8 valide.
@@ -28,7 +28,7 @@ class TForm1 : public QWidget {
                     QWidget* Parent = nullptr);
     ~TForm1() override;
 
-    QPlainTextEdit* Memo1;
+    VueListe* Memo1;
     QFrame* Panel1;
     QLabel* Label1;
     QPushButton* Button1;

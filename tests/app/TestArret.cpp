@@ -3,7 +3,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,6 +11,7 @@
 #include "Essais.h"
 #include "Suites.h"
 #include "app/Unit1.h"
+#include "app/VueListe.h"
 
 using namespace essais;
 
@@ -37,7 +37,7 @@ class TestArret : public QObject {
         Fenetre.show();
         QVERIFY(QTest::qWaitForWindowActive(&Fenetre));
         QVERIFY(ParcourirEtAttendre(Fenetre));
-        const QString MemoAvant = Fenetre.Memo1->toPlainText();
+        const QString MemoAvant = Fenetre.Memo1->Texte();
         QVERIFY(!MemoAvant.isEmpty());
 
         const auto Etat = std::make_shared<Retenue>();
@@ -72,7 +72,7 @@ class TestArret : public QObject {
         // Fin d'un parcours arrêté : comme un échec, sans message.
         QVERIFY(Etat->ArreteParLeMoteur.load());
         QVERIFY(T.Messages.isEmpty());
-        QCOMPARE(Fenetre.Memo1->toPlainText(), MemoAvant);
+        QCOMPARE(Fenetre.Memo1->Texte(), MemoAvant);
         QVERIFY(CSVGlobal.empty());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!Fenetre.ParcoursEnCours());

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,6 +21,7 @@
 #include "Suites.h"
 #include "app/TitreApplication.h"
 #include "app/Unit1.h"
+#include "app/VueListe.h"
 #include "catalogue/FichierCsv.h"
 
 using namespace essais;
@@ -56,10 +56,10 @@ class TestCommandes : public QObject {
         const Textes Attendu = TextesDuMoteur(Racine.path());
         QVERIFY(Attendu.CSV.find("soleil.jpg") != std::string::npos);
         QCOMPARE(Octets(CSVGlobal), Octets(Attendu.CSV));
-        QCOMPARE(Fenetre.Memo1->toPlainText(), MemoAttendu(Attendu.TXT));
+        QCOMPARE(Fenetre.Memo1->Texte(), MemoAttendu(Attendu.TXT));
         // La dernière fin de ligne est gardée : Memo1 finit par une ligne vide.
-        QVERIFY(Fenetre.Memo1->toPlainText().endsWith(u'\n'));
-        QVERIFY(!Fenetre.Memo1->toPlainText().contains(u'\r'));
+        QVERIFY(Fenetre.Memo1->Texte().endsWith(u'\n'));
+        QVERIFY(!Fenetre.Memo1->Texte().contains(u'\r'));
         QCOMPARE(T.DialoguesDossier.size(), 1);
         QCOMPARE(T.DialoguesDossier[0].Mode, static_cast<int>(QFileDialog::Directory));
         QVERIFY(T.Messages.isEmpty());
@@ -75,12 +75,12 @@ class TestCommandes : public QObject {
 
         Fenetre.Button1->click();
         QVERIFY(!Fenetre.ParcoursEnCours());
-        QVERIFY(Fenetre.Memo1->toPlainText().isEmpty());
+        QVERIFY(Fenetre.Memo1->Texte().isEmpty());
         QVERIFY(CSVGlobal.empty());
 
         T.Dossier = Racine.path();
         QVERIFY(ParcourirEtAttendre(Fenetre));
-        const QString MemoAvant = Fenetre.Memo1->toPlainText();
+        const QString MemoAvant = Fenetre.Memo1->Texte();
         const std::string CSVAvant = CSVGlobal;
         QVERIFY(!CSVAvant.empty());
 
@@ -89,7 +89,7 @@ class TestCommandes : public QObject {
         QVERIFY(!Fenetre.ParcoursEnCours());
         QCOMPARE(T.DialoguesDossier.size(), 3);
         QCOMPARE(T.Parcours.load(), 1);
-        QCOMPARE(Fenetre.Memo1->toPlainText(), MemoAvant);
+        QCOMPARE(Fenetre.Memo1->Texte(), MemoAvant);
         QCOMPARE(Octets(CSVGlobal), Octets(CSVAvant));
         QVERIFY(T.Messages.isEmpty());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
@@ -102,7 +102,7 @@ class TestCommandes : public QObject {
         T.Dossier = Racine.path();
         TForm1 Fenetre(InteractionsDe(T));
         QVERIFY(ParcourirEtAttendre(Fenetre));
-        const QString MemoAvant = Fenetre.Memo1->toPlainText();
+        const QString MemoAvant = Fenetre.Memo1->Texte();
 
         // Le dossier disparaît entre le choix et le parcours.
         QTemporaryDir Disparu;
@@ -123,7 +123,7 @@ class TestCommandes : public QObject {
         QCOMPARE(T.Messages[0].Titre, TitreApplication());
         QVERIFY(T.Messages[0].CurseurNormal);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
-        QCOMPARE(Fenetre.Memo1->toPlainText(), MemoAvant);
+        QCOMPARE(Fenetre.Memo1->Texte(), MemoAvant);
         QVERIFY(CSVGlobal.empty());
         QVERIFY(Fenetre.Button1->isEnabled() && Fenetre.Button2->isEnabled());
 
@@ -151,7 +151,7 @@ class TestCommandes : public QObject {
 
         QVERIFY(ParcourirEtAttendre(Fenetre));
         QVERIFY(CSVGlobal.empty());
-        QVERIFY(!Fenetre.Memo1->toPlainText().isEmpty());
+        QVERIFY(!Fenetre.Memo1->Texte().isEmpty());
         Fenetre.Button2->click();
 
         QCOMPARE(Octets(LireOctets(*T.Fichier)),

@@ -4,16 +4,17 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 #include <memory>
+#include <string>
 
 #include "Essais.h"
 #include "Suites.h"
 #include "app/Unit1.h"
+#include "app/VueListe.h"
 #include "catalogue/ParametresFormat.h"
 
 using namespace essais;
@@ -53,17 +54,33 @@ class TestDisposition : public QObject {
     void memo1EnLectureSeule() {
         Temoin T;
         TForm1 Fenetre(InteractionsDe(T));
-        QVERIFY(Fenetre.Memo1->toPlainText().isEmpty());
-        QVERIFY(Fenetre.Memo1->isReadOnly());
-        QVERIFY(Fenetre.Memo1->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
-        QCOMPARE(Fenetre.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QCOMPARE(Fenetre.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(Fenetre.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        VueListe& Memo = *Fenetre.Memo1;
+        QVERIFY(Memo.Texte().isEmpty());
+        QCOMPARE(Memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(Memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(Memo.font(), Fenetre.font());
         Fenetre.show();
         QVERIFY(QTest::qWaitForWindowActive(&Fenetre));
         QCOMPARE(QApplication::focusWidget(), Fenetre.Memo1);
         QTest::keyClicks(Fenetre.Memo1, u"xyz"_qs);
-        QVERIFY(Fenetre.Memo1->toPlainText().isEmpty());
+        QVERIFY(Memo.Texte().isEmpty());
+
+        // Avec un texte : les touches d'édition n'y changent rien, Maj+flèches sélectionnent.
+        Memo.DefinirTexte(TexteIndexe("abc\r\n"));
+        for (const QKeySequence& Touche :
+             {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Delete),
+              QKeySequence(Qt::Key_Return), QKeySequence(QKeySequence::Paste),
+              QKeySequence(QKeySequence::Cut), QKeySequence(Qt::Key_X)})
+            QTest::keySequence(&Memo, Touche);
+        QCOMPARE(Memo.Texte(), u"abc\n"_qs);
+        QTest::keyClick(&Memo, Qt::Key_Home);
+        QTest::keyClick(&Memo, Qt::Key_End, Qt::ShiftModifier);
+        QCOMPARE(Memo.TexteSelectionne(), u"abc"_qs);
+
+        // Les lignes ne se replient pas : une ligne plus large que la vue la fait défiler.
+        Memo.DefinirTexte(TexteIndexe(std::string(1000, 'x') + "\r\n"));
+        QCOMPARE(Memo.NombreLignes(), std::size_t{2});
+        QVERIFY(Memo.horizontalScrollBar()->maximum() > 0);
     }
 
     void redimensionnement() {

@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
 
     const QStringList Fonctions = FonctionsDemandees(argc, argv);
     int Echecs = 0;
-    for (auto* Creer :
-         {CreerTestDisposition, CreerTestCommandes, CreerTestArret, CreerTestAffichage}) {
+    for (auto* Creer : {CreerTestDisposition, CreerTestCommandes, CreerTestArret,
+                        CreerTestAffichage, CreerTestVueListe}) {
         const std::unique_ptr<QObject> Suite = Creer();
         if (EstDemandee(*Suite, Fonctions)) Echecs += QTest::qExec(Suite.get(), argc, argv);
     }
