@@ -55,3 +55,11 @@ mediane() {
   tr ' ' '\n' <<<"$1" | grep -v '^$' | sort -g |
     awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) printf "%.3f", v[(NR + 1) / 2]; else printf "%.3f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+
+# Ce qui a été mesuré : le dépôt est partagé, le moteur peut changer d'une mesure à l'autre.
+version_mesuree() {
+  local commit modifie
+  commit="$(git -C "$racine" log -1 --format='%h %s' 2>/dev/null || echo inconnu)"
+  modifie="$(git -C "$racine" status --short -- catalogue cli 2>/dev/null | wc -l)"
+  echo "Moteur : $commit ; fichiers modifiés non enregistrés dans catalogue/ et cli/ : $modifie"
+}
