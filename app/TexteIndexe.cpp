@@ -1,11 +1,10 @@
 #include "app/TexteIndexe.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
-
-bool EstSuiteUtf8(char Octet) { return (static_cast<unsigned char>(Octet) & 0xC0) == 0x80; }
 
 // Les fins de ligne, quelle qu'en soit la forme, deviennent LF.
 void AjouterEnLF(std::string& Sortie, std::string_view Octets) {
@@ -24,26 +23,36 @@ void AjouterEnLF(std::string& Sortie, std::string_view Octets) {
 TexteIndexe::TexteIndexe() : Debuts_{0} {}
 
 TexteIndexe::TexteIndexe(std::string Octets) : Octets_(std::move(Octets)) {
-    // Une seule passe sur les octets : ce constructeur tourne sur le fil de travail.
+    // Ce constructeur tourne sur le fil de travail ; memchr y fait l'essentiel. Le LF trouvé
+    // reste valable tant qu'on ne l'a pas dépassé : des CR seuls ne font pas tout relire.
+    // Réservé d'un coup : pas de recopie de l'index pendant qu'il grandit.
+    Debuts_.reserve(static_cast<std::size_t>(std::count(Octets_.begin(), Octets_.end(), '\n')) + 1);
     Debuts_.push_back(0);
-    std::size_t Caracteres = 0;
+    const char* const Debut = Octets_.data();
+    const char* const Bout = Debut + Octets_.size();
+    const char* Ligne = Debut;
+    const char* LF = nullptr;
     std::size_t Maximum = 0;
-    const std::size_t Taille = Octets_.size();
-    for (std::size_t I = 0; I < Taille; ++I) {
-        const char Octet = Octets_[I];
-        if (Octet != '\n' && Octet != '\r') {
-            Caracteres += EstSuiteUtf8(Octet) ? 0 : 1;
-            continue;
+    while (Ligne < Bout) {
+        if (LF < Ligne) {
+            LF = static_cast<const char*>(
+                std::memchr(Ligne, '\n', static_cast<std::size_t>(Bout - Ligne)));
+            if (LF == nullptr) LF = Bout;
         }
-        if (Octet == '\r' && I + 1 < Taille && Octets_[I + 1] == '\n') ++I;
-        if (Caracteres > Maximum) {
-            Maximum = Caracteres;
+        const auto* CR = static_cast<const char*>(
+            std::memchr(Ligne, '\r', static_cast<std::size_t>(LF - Ligne)));
+        const char* Coupure = CR != nullptr ? CR : LF;
+        if (Coupure == Bout) break;
+        const char* Suivante = Coupure + 1;
+        if (CR != nullptr && Suivante == LF && LF != Bout) ++Suivante;
+        if (static_cast<std::size_t>(Coupure - Ligne) > Maximum) {
+            Maximum = static_cast<std::size_t>(Coupure - Ligne);
             LigneLaPlusLongue_ = Debuts_.size() - 1;
         }
-        Caracteres = 0;
-        Debuts_.push_back(I + 1);
+        Debuts_.push_back(static_cast<std::uint64_t>(Suivante - Debut));
+        Ligne = Suivante;
     }
-    if (Caracteres > Maximum) LigneLaPlusLongue_ = Debuts_.size() - 1;
+    if (static_cast<std::size_t>(Bout - Ligne) > Maximum) LigneLaPlusLongue_ = Debuts_.size() - 1;
 }
 
 std::string_view TexteIndexe::Octets(std::size_t Ligne) const {

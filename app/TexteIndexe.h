@@ -31,7 +31,7 @@ class TexteIndexe {
     std::string_view Octets(std::size_t Ligne) const;
     // Un octet qui n'est pas de l'UTF-8 valide devient U+FFFD.
     QString Ligne(std::size_t Ligne) const;
-    // La ligne qui a le plus de caractères : la plus large, d'ordinaire.
+    // La ligne qui a le plus d'octets : la plus large, d'ordinaire.
     std::size_t LigneLaPlusLongue() const { return LigneLaPlusLongue_; }
     PositionTexte Fin() const;
 

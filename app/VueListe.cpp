@@ -62,7 +62,7 @@ void VueListe::DefinirTexte(TexteIndexe Texte) {
     AbscisseVoulue_ = 0;
     SelectionALaSouris_ = false;
     Defilement_.stop();
-    // Mesurer chaque ligne serait trop long : la plus longue en caractères donne la largeur de
+    // Mesurer chaque ligne serait trop long : la plus longue en octets donne la largeur de
     // départ, et chaque ligne peinte plus large l'agrandit.
     QTextLayout Mise(Texte_.Ligne(Texte_.LigneLaPlusLongue()), font(), viewport());
     MettreEnPage(Mise);
@@ -376,8 +376,8 @@ void VueListe::keyPressEvent(QKeyEvent* Evenement) {
     if (Evenement->matches(QKeySequence::Copy)) {
         Copier();
     } else if (Evenement->matches(QKeySequence::SelectAll)) {
+        // Pas de copie dans la sélection X11 : sur un million de lignes, elle figerait la vue.
         ToutSelectionner();
-        CopierDansSelectionX11();
     } else if (!TraiterDeplacement(Evenement)) {
         // Tout le reste est ignoré : le texte ne se modifie pas.
         Evenement->ignore();

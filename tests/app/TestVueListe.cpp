@@ -77,6 +77,9 @@ class TestVueListe : public QObject {
         QTest::newRow("sans fin de ligne") << QByteArray("a\r\nb") << 2 << u"a\nb"_qs << u"b"_qs;
         QTest::newRow("LF seuls") << QByteArray("a\nb\n") << 3 << u"a\nb\n"_qs << QString();
         QTest::newRow("CR seul") << QByteArray("a\rb\r\n") << 3 << u"a\nb\n"_qs << QString();
+        QTest::newRow("CR final") << QByteArray("a\r") << 2 << u"a\n"_qs << QString();
+        QTest::newRow("CR à la suite")
+            << QByteArray("a\r\rb\r\r\n") << 5 << u"a\n\nb\n\n"_qs << QString();
         QTest::newRow("lignes vides") << QByteArray("\r\n\r\n") << 3 << u"\n\n"_qs << QString();
         QTest::newRow("octets invalides") << QByteArray("\xFF\xFE ok\r\n\xC3") << 2
                                           << u"\uFFFD\uFFFD ok\n\uFFFD"_qs << u"\uFFFD"_qs;
@@ -376,7 +379,7 @@ class TestVueListe : public QObject {
         QVERIFY(PixelsDe(QColor(0, 255, 0)) > 0);
     }
 
-    // La plus longue ligne en caractères donne la barre de départ ; une ligne peinte plus large
+    // La plus longue ligne en octets donne la barre de départ ; une ligne peinte plus large
     // l'allonge.
     void barreHorizontale() {
         VueListe Vue;
