@@ -21,8 +21,8 @@ std::optional<DateHeure> EnHeureLocale(const DateEnTete& Date) {
     return HeureLocaleDeInstant(Instant, Date.Date.Milliseconde);
 }
 
-bool DateDeEnTete(int Fichier, LecteurEnTeteJpeg& Lecteur, DateHeure& Date) {
-    const DatesCandidates Candidates = ChoisirDatesCandidates(Lecteur.Lire(Fichier));
+bool PremiereDateConvertible(const ChampsDatesJpeg& Champs, DateHeure& Date) {
+    const DatesCandidates Candidates = ChoisirDatesCandidates(Champs);
     for (std::size_t I = 0; I < Candidates.Nombre; ++I) {
         if (const auto Locale = EnHeureLocale(Candidates.Dates[I])) {
             Date = *Locale;
@@ -30,6 +30,19 @@ bool DateDeEnTete(int Fichier, LecteurEnTeteJpeg& Lecteur, DateHeure& Date) {
         }
     }
     return false;
+}
+
+// DateTimeOriginal et l'IPTC passent avant toute valeur XMP : quand l'un d'eux donne
+// une date, le paquet XMP n'est pas analysé.
+bool DateDeEnTete(int Fichier, LecteurEnTeteJpeg& Lecteur, DateHeure& Date) {
+    ChampsDatesJpeg Champs = Lecteur.LireSansXmp(Fichier);
+    // DateTimeDigitized, qui vient après l'XMP, est mis de côté le temps du premier essai.
+    std::optional<std::string> Numerisation = std::move(Champs.DateTimeDigitized);
+    Champs.DateTimeDigitized.reset();
+    if (PremiereDateConvertible(Champs, Date)) return true;
+    Champs.DateTimeDigitized = std::move(Numerisation);
+    Lecteur.CompleterXmp(Champs);
+    return PremiereDateConvertible(Champs, Date);
 }
 
 bool DateDeModification(const struct stat& Etat, DateHeure& Date) {

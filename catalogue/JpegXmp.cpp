@@ -79,12 +79,6 @@ void XMLCALL DeclarationEntite(void* Donnees, const XML_Char*, int, const XML_Ch
     Refuser(*static_cast<LectureXmp*>(Donnees));
 }
 
-struct LibererAnalyseur {
-    void operator()(XML_ParserStruct* Analyseur) const { XML_ParserFree(Analyseur); }
-};
-
-}  // namespace
-
 // Sel des tables de hachage d'expat, tiré une fois par processus : sans lui, expat
 // demande au noyau un aléa à chaque paquet, un appel système de plus par image.
 unsigned long SelDuProcessus() {
@@ -97,11 +91,30 @@ unsigned long SelDuProcessus() {
     return Sel;
 }
 
+// Dans un codage compatible avec l'ASCII, un nom d'élément ou d'attribut s'écrit en
+// toutes lettres : un paquet où ni l'un ni l'autre nom n'apparaît ne peut rien donner,
+// et l'analyse XML, le plus gros du coût d'un en-tête, n'a pas à être faite.
+bool PeutContenirUneDate(std::span<const std::uint8_t> Paquet) {
+    const bool CodageSurUnOctet = Paquet.size() >= 2 && Paquet[0] != 0x00 && Paquet[1] != 0x00 &&
+                                  Paquet[0] != 0xFE && Paquet[0] != 0xFF;
+    if (!CodageSurUnOctet) return true;
+    const std::string_view Texte(reinterpret_cast<const char*>(Paquet.data()), Paquet.size());
+    return Texte.find("CreateDate") != std::string_view::npos ||
+           Texte.find("DateTimeOriginal") != std::string_view::npos;
+}
+
+struct LibererAnalyseur {
+    void operator()(XML_ParserStruct* Analyseur) const { XML_ParserFree(Analyseur); }
+};
+
+}  // namespace
+
 // Paquet XMP : du XML en UTF-8, souvent suivi de remplissage (espaces, parfois des NUL).
 void LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs) {
     std::size_t Taille = Paquet.size();
     while (Taille > 0 && Paquet[Taille - 1] == 0) --Taille;
     if (Taille > static_cast<std::size_t>(INT_MAX)) return;
+    if (!PeutContenirUneDate(Paquet.first(Taille))) return;
 
     std::unique_ptr<XML_ParserStruct, LibererAnalyseur> Analyseur(
         XML_ParserCreateNS(nullptr, Separateur));

@@ -24,6 +24,14 @@ struct SegmentsVus {
     bool Xmp = false;
 };
 
+// Paquet XMP laissé de côté : sa place dans la source, pour une analyse au besoin.
+struct PaquetDiffere {
+    bool Differer = false;
+    bool Present = false;
+    std::size_t Debut = 0;
+    std::size_t Taille = 0;
+};
+
 // Code du marqueur suivant ; Position passe derrière lui. Les octets parasites avant
 // FF sont sautés, comme les octets de remplissage FF FF..., et FF 00 n'est pas un marqueur.
 std::optional<std::uint8_t> LireMarqueur(SourceOctets& Source, std::size_t& Position) {
@@ -43,15 +51,21 @@ std::optional<std::uint8_t> LireMarqueur(SourceOctets& Source, std::size_t& Posi
 
 bool EstSegmentRetenu(std::uint8_t Code) { return Code == MarqueurAPP1 || Code == MarqueurAPP13; }
 
-void AnalyserSegment(std::uint8_t Code, std::span<const std::uint8_t> Contenu, SegmentsVus& Vus,
-                     ChampsDatesJpeg& Champs) {
+void AnalyserSegment(std::uint8_t Code, std::span<const std::uint8_t> Contenu, std::size_t Debut,
+                     SegmentsVus& Vus, PaquetDiffere& Xmp, ChampsDatesJpeg& Champs) {
     const OctetsVerifies Octets(Contenu);
     if (Code == MarqueurAPP1 && Octets.Commence(0, SignatureExif)) {
         // Seul le premier segment EXIF compte, même illisible.
         if (!Vus.Exif) LireBlocTiff(Octets.Suite(SignatureExif.size()), Champs);
         Vus.Exif = true;
     } else if (Code == MarqueurAPP1 && Octets.Commence(0, SignatureXmp)) {
-        if (!Vus.Xmp) LirePaquetXmp(Octets.Suite(SignatureXmp.size()), Champs);
+        if (!Vus.Xmp && Xmp.Differer) {
+            Xmp.Present = true;
+            Xmp.Debut = Debut + SignatureXmp.size();
+            Xmp.Taille = Contenu.size() - SignatureXmp.size();
+        } else if (!Vus.Xmp) {
+            LirePaquetXmp(Octets.Suite(SignatureXmp.size()), Champs);
+        }
         Vus.Xmp = true;
     } else if (Code == MarqueurAPP13 && Octets.Commence(0, SignaturePhotoshop)) {
         LireRessourcesPhotoshop(Octets.Suite(SignaturePhotoshop.size()), Champs);
@@ -61,7 +75,7 @@ void AnalyserSegment(std::uint8_t Code, std::span<const std::uint8_t> Contenu, S
 // Segments de SOI jusqu'à SOS, EOI ou la fin des octets : marqueur FF xx, longueur
 // sur 2 octets grand-boutiste (elle se compte elle-même), contenu. L'image compressée
 // qui suit SOS n'est jamais lue.
-ChampsDatesJpeg ParcourirSegments(SourceOctets& Source) {
+ChampsDatesJpeg ParcourirSegments(SourceOctets& Source, PaquetDiffere& Xmp) {
     ChampsDatesJpeg Champs;
     const auto Debut = Source.Obtenir(0, 2);
     if (!Debut || (*Debut)[0] != 0xFF || (*Debut)[1] != MarqueurSOI) return Champs;
@@ -78,7 +92,7 @@ ChampsDatesJpeg ParcourirSegments(SourceOctets& Source) {
         if (EstSegmentRetenu(*Code)) {
             const auto Contenu = Source.Obtenir(Position + 2, Taille - 2);
             if (!Contenu) break;
-            AnalyserSegment(*Code, *Contenu, Vus, Champs);
+            AnalyserSegment(*Code, *Contenu, Position + 2, Vus, Xmp, Champs);
         }
         Position += Taille;
     }
@@ -89,12 +103,34 @@ ChampsDatesJpeg ParcourirSegments(SourceOctets& Source) {
 
 ChampsDatesJpeg AnalyserEnTeteJpeg(std::span<const std::uint8_t> Octets) {
     SourceMemoire Source(Octets);
-    return ParcourirSegments(Source);
+    PaquetDiffere SansDiffere;
+    return ParcourirSegments(Source, SansDiffere);
 }
 
 ChampsDatesJpeg LecteurEnTeteJpeg::Lire(int Descripteur) {
     SourceDescripteur Source(Descripteur, Tampon);
-    return ParcourirSegments(Source);
+    PaquetDiffere SansDiffere;
+    XmpEnAttente = false;
+    return ParcourirSegments(Source, SansDiffere);
+}
+
+ChampsDatesJpeg LecteurEnTeteJpeg::LireSansXmp(int Descripteur) {
+    SourceDescripteur Source(Descripteur, Tampon);
+    PaquetDiffere Xmp;
+    Xmp.Differer = true;
+    ChampsDatesJpeg Champs = ParcourirSegments(Source, Xmp);
+    XmpEnAttente = Xmp.Present;
+    DebutXmp = Xmp.Debut;
+    TailleXmp = Xmp.Taille;
+    return Champs;
+}
+
+void LecteurEnTeteJpeg::CompleterXmp(ChampsDatesJpeg& Champs) {
+    if (!XmpEnAttente) return;
+    XmpEnAttente = false;
+    // Le tampon garde, depuis le début du fichier, tout ce que la lecture a obtenu.
+    if (!EstPlageDans(Tampon.size(), DebutXmp, TailleXmp)) return;
+    LirePaquetXmp(std::span<const std::uint8_t>(Tampon).subspan(DebutXmp, TailleXmp), Champs);
 }
 
 }  // namespace catalogue

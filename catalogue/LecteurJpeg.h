@@ -57,9 +57,16 @@ ChampsDatesJpeg AnalyserEnTeteJpeg(std::span<const std::uint8_t> Octets);
 class LecteurEnTeteJpeg {
 public:
     ChampsDatesJpeg Lire(int Descripteur);
+    // Même lecture, mais le paquet XMP, de loin le plus coûteux à analyser, est laissé
+    // de côté ; CompleterXmp l'analyse ensuite si les autres sources ne suffisent pas.
+    ChampsDatesJpeg LireSansXmp(int Descripteur);
+    void CompleterXmp(ChampsDatesJpeg& Champs);
 
 private:
     std::vector<std::uint8_t> Tampon;
+    bool XmpEnAttente = false;
+    std::size_t DebutXmp = 0;
+    std::size_t TailleXmp = 0;
 };
 
 // Formes des valeurs ; rien quand la valeur ne peut pas être une date.
