@@ -68,6 +68,7 @@ class VueListe : public QAbstractScrollArea {
     bool TraiterDeplacement(QKeyEvent* Evenement);
     void PlacerCurseur(PositionTexte Position, bool Etendre);
     void RendreVisible(PositionTexte Position);
+    void RepartirDeLaPlusLongue();
     void ElargirA(qreal LargeurLigne);
     void MettreAJourBarres();
     void SuivreSouris(QPoint Point);
