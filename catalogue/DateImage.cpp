@@ -41,6 +41,12 @@ bool DateDeEnTete(int Fichier, LecteurEnTeteJpeg& Lecteur, DateHeure& Date) {
     Champs.DateTimeDigitized.reset();
     if (PremiereDateConvertible(Champs, Date)) return true;
     Champs.DateTimeDigitized = std::move(Numerisation);
+    const bool Arretee = Lecteur.CompleterXmp(Champs, LecteurEnTeteJpeg::Etendue::JusquaCreateDate);
+    if (PremiereDateConvertible(Champs, Date)) return true;
+    if (!Arretee) return false;
+    // Le xmp:CreateDate trouvé ne se convertit pas : le paquet entier, pour la suite.
+    Champs.XmpCreateDate.reset();
+    Champs.XmpDateTimeOriginal.reset();
     Lecteur.CompleterXmp(Champs);
     return PremiereDateConvertible(Champs, Date);
 }

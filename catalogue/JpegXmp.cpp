@@ -28,6 +28,18 @@ struct LectureXmp {
     int Profondeur = 0;
     bool RacineFermee = false;
     bool Refuse = false;
+    // Arrêt dès qu'un xmp:CreateDate valide est lu : rien d'autre du paquet ne passe
+    // avant lui dans le choix de la date.
+    bool ArretSurCreateDate = false;
+    bool ArreteSurDate = false;
+
+    void Noter(std::optional<std::string>& Champ, std::string Valeur) {
+        Champ = std::move(Valeur);
+        if (ArretSurCreateDate && &Champ == &CreateDate && AnalyserDateXmp(*Champ)) {
+            ArreteSurDate = true;
+            XML_StopParser(Analyseur, XML_FALSE);
+        }
+    }
 
     std::optional<std::string>* ChampDuNom(std::string_view Nom) {
         if (Nom == NomCreateDate) return &CreateDate;
@@ -43,7 +55,7 @@ void XMLCALL DebutElement(void* Donnees, const XML_Char* Nom, const XML_Char** A
     L.Cible = nullptr;
     // Forme attribut : <rdf:Description xmp:CreateDate="...">.
     for (const XML_Char** A = Attributs; A[0] != nullptr; A += 2)
-        if (auto* Champ = L.ChampDuNom(A[0]); Champ != nullptr && !*Champ) *Champ = A[1];
+        if (auto* Champ = L.ChampDuNom(A[0]); Champ != nullptr && !*Champ) L.Noter(*Champ, A[1]);
     // Forme élément : <xmp:CreateDate>...</xmp:CreateDate>.
     if (auto* Champ = L.ChampDuNom(Nom); Champ != nullptr && !*Champ) {
         L.Cible = Champ;
@@ -54,7 +66,7 @@ void XMLCALL DebutElement(void* Donnees, const XML_Char* Nom, const XML_Char** A
 
 void XMLCALL FinElement(void* Donnees, const XML_Char*) {
     auto& L = *static_cast<LectureXmp*>(Donnees);
-    if (L.Cible != nullptr && L.Profondeur == L.ProfondeurCible) *L.Cible = L.Texte;
+    if (L.Cible != nullptr && L.Profondeur == L.ProfondeurCible) L.Noter(*L.Cible, L.Texte);
     L.Cible = nullptr;
     if (--L.Profondeur == 0) L.RacineFermee = true;
 }
@@ -110,17 +122,19 @@ struct LibererAnalyseur {
 }  // namespace
 
 // Paquet XMP : du XML en UTF-8, souvent suivi de remplissage (espaces, parfois des NUL).
-void LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs) {
+bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs,
+                   bool ArretSurCreateDate) {
     std::size_t Taille = Paquet.size();
     while (Taille > 0 && Paquet[Taille - 1] == 0) --Taille;
-    if (Taille > static_cast<std::size_t>(INT_MAX)) return;
-    if (!PeutContenirUneDate(Paquet.first(Taille))) return;
+    if (Taille > static_cast<std::size_t>(INT_MAX)) return false;
+    if (!PeutContenirUneDate(Paquet.first(Taille))) return false;
 
     std::unique_ptr<XML_ParserStruct, LibererAnalyseur> Analyseur(
         XML_ParserCreateNS(nullptr, Separateur));
-    if (!Analyseur) return;
+    if (!Analyseur) return false;
     LectureXmp L;
     L.Analyseur = Analyseur.get();
+    L.ArretSurCreateDate = ArretSurCreateDate;
     XML_SetHashSalt(L.Analyseur, SelDuProcessus());
     XML_SetUserData(L.Analyseur, &L);
     XML_SetParamEntityParsing(L.Analyseur, XML_PARAM_ENTITY_PARSING_NEVER);
@@ -131,10 +145,12 @@ void LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs
 
     const auto Etat = XML_Parse(L.Analyseur, reinterpret_cast<const char*>(Paquet.data()),
                                 static_cast<int>(Taille), XML_TRUE);
-    // Un paquet mal formé ne donne rien, sauf un défaut après la fin de sa racine.
-    if (L.Refuse || (Etat != XML_STATUS_OK && !L.RacineFermee)) return;
+    // Un paquet mal formé ne donne rien, sauf un défaut après la fin de sa racine ; une
+    // lecture arrêtée sur sa date ne voit pas la suite.
+    if (L.Refuse || (Etat != XML_STATUS_OK && !L.RacineFermee && !L.ArreteSurDate)) return false;
     GarderPremiere(Champs.XmpCreateDate, std::move(L.CreateDate));
     GarderPremiere(Champs.XmpDateTimeOriginal, std::move(L.DateTimeOriginal));
+    return L.ArreteSurDate;
 }
 
 }  // namespace catalogue

@@ -125,12 +125,16 @@ ChampsDatesJpeg LecteurEnTeteJpeg::LireSansXmp(int Descripteur) {
     return Champs;
 }
 
-void LecteurEnTeteJpeg::CompleterXmp(ChampsDatesJpeg& Champs) {
-    if (!XmpEnAttente) return;
+bool LecteurEnTeteJpeg::CompleterXmp(ChampsDatesJpeg& Champs, Etendue Jusqua) {
+    if (!XmpEnAttente) return false;
     XmpEnAttente = false;
     // Le tampon garde, depuis le début du fichier, tout ce que la lecture a obtenu.
-    if (!EstPlageDans(Tampon.size(), DebutXmp, TailleXmp)) return;
-    LirePaquetXmp(std::span<const std::uint8_t>(Tampon).subspan(DebutXmp, TailleXmp), Champs);
+    if (!EstPlageDans(Tampon.size(), DebutXmp, TailleXmp)) return false;
+    const bool Arretee =
+        LirePaquetXmp(std::span<const std::uint8_t>(Tampon).subspan(DebutXmp, TailleXmp), Champs,
+                      Jusqua == Etendue::JusquaCreateDate);
+    XmpEnAttente = Arretee;
+    return Arretee;
 }
 
 }  // namespace catalogue

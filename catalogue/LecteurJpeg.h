@@ -60,7 +60,11 @@ public:
     // Même lecture, mais le paquet XMP, de loin le plus coûteux à analyser, est laissé
     // de côté ; CompleterXmp l'analyse ensuite si les autres sources ne suffisent pas.
     ChampsDatesJpeg LireSansXmp(int Descripteur);
-    void CompleterXmp(ChampsDatesJpeg& Champs);
+    // Complète les champs par le paquet mis de côté. Jusqu'au premier xmp:CreateDate
+    // valide seulement, si demandé : vrai alors quand la lecture s'est arrêtée avant la fin,
+    // et un second appel complet reste possible.
+    enum class Etendue { Complete, JusquaCreateDate };
+    bool CompleterXmp(ChampsDatesJpeg& Champs, Etendue Jusqua = Etendue::Complete);
 
 private:
     std::vector<std::uint8_t> Tampon;

@@ -20,7 +20,10 @@ void LireBlocTiff(std::span<const std::uint8_t> Tiff, ChampsDatesJpeg& Champs);
 // Ressources Photoshop d'un segment APP13 : jeux IPTC 2:55 et 2:60.
 void LireRessourcesPhotoshop(std::span<const std::uint8_t> Ressources, ChampsDatesJpeg& Champs);
 // Paquet XMP : xmp:CreateDate et exif:DateTimeOriginal, ou rien si le paquet est refusé.
-void LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs);
+// Avec ArretSurCreateDate, la lecture s'arrête au premier xmp:CreateDate valide ; vrai
+// quand elle s'est arrêtée ainsi, avant la fin du paquet.
+bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs,
+                   bool ArretSurCreateDate = false);
 
 // Texte brut d'une valeur, sans ses NUL finals.
 inline std::string TexteSansNulFinal(std::span<const std::uint8_t> Octets) {

@@ -76,6 +76,18 @@ TEST(DatePriseDeVue, ConversionsEtReplis) {
          {tests::SegmentExif({Ascii(36868, "2001:01:01 01:01:01")}),
           tests::SegmentXmp(tests::PaquetXmp({{"exif:DateTimeOriginal", "2005-05-05T05:05:05"}}))},
          {2001, 1, 1, 1, 1, 1, 0}, true},
+        {"xmp:CreateDate impossible à convertir : exif:DateTimeOriginal du même paquet", "UTC",
+         {tests::SegmentXmp(tests::PaquetXmp({{"xmp:CreateDate", "9999-12-31T23:30:00-01:00"},
+                                              {"exif:DateTimeOriginal", "2006-06-06T06:06:06"}}))},
+         {2006, 6, 6, 6, 6, 6, 0}, true},
+        // La lecture s'arrête sur la date : un défaut plus loin ne l'efface pas.
+        {"paquet abîmé après xmp:CreateDate", "UTC",
+         {tests::SegmentXmp(
+             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+             "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+             "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:CreateDate=\"2007-07-07T07:07:07\">"
+             "<abîmé></x:xmpmeta>")},
+         {2007, 7, 7, 7, 7, 7, 0}, true},
         {"XMP seul, en élément", "UTC",
          {tests::SegmentXmp(tests::PaquetXmp({{"exif:DateTimeOriginal", "2005-05-05T05:05"}},
                                              tests::FormeXmp::Element))},

@@ -26,7 +26,16 @@ TEST(LectureSansXmp, CompleteeEgaleLaLectureEntiere) {
         const catalogue::ChampsDatesJpeg Attendus = Entier.Lire(A.Valeur());
         catalogue::ChampsDatesJpeg Champs = Differe.LireSansXmp(B.Valeur());
         EXPECT_FALSE(Champs.XmpCreateDate || Champs.XmpDateTimeOriginal) << Chemin;
-        Differe.CompleterXmp(Champs);
+        // Arrêtée sur xmp:CreateDate, la lecture a lu la même valeur ; complétée ensuite,
+        // elle donne tout.
+        const bool Arretee =
+            Differe.CompleterXmp(Champs, catalogue::LecteurEnTeteJpeg::Etendue::JusquaCreateDate);
+        EXPECT_EQ(Champs.XmpCreateDate, Attendus.XmpCreateDate) << Chemin;
+        if (Arretee) {
+            Champs.XmpDateTimeOriginal.reset();
+            Champs.XmpCreateDate.reset();
+            Differe.CompleterXmp(Champs);
+        }
         EXPECT_EQ(Champs, Attendus) << Chemin;
         // Une seconde complétion ne relit rien.
         Differe.CompleterXmp(Champs);
