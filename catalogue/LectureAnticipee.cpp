@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace catalogue {
 
@@ -27,6 +28,8 @@ Descripteur LectureAnticipee::Prendre(std::size_t I) {
                                 ? openat(Dossier_, Image.Nom.c_str(),
                                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
                                 : -1);
+        // Plus de descripteurs : la fenêtre s'arrête là, l'image courante passe avant.
+        if (!Fichier.Valide() && (errno == EMFILE || errno == ENFILE) && J > I) break;
         if (Fichier.Valide())
             posix_fadvise(Fichier.Valeur(), 0, OctetsDemandes, POSIX_FADV_WILLNEED);
         Ouverts_.push_back(std::move(Fichier));

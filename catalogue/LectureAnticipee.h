@@ -14,8 +14,10 @@ namespace catalogue {
 
 class LectureAnticipee {
 public:
-    // Nombre d'images ouvertes d'avance, et octets demandés pour chacune.
-    static constexpr std::size_t Fenetre = 32;
+    // Nombre d'images ouvertes d'avance (un dossier d'appareil photo entier, le plus
+    // souvent), et octets demandés pour chacune. Mesuré à froid sur 20 000 images :
+    // 32 donnait 0,32 fois le plancher séquentiel, 128 en donne 0,26.
+    static constexpr std::size_t Fenetre = 128;
     static constexpr long OctetsDemandes = 64 * 1024;
 
     LectureAnticipee(int Dossier, const std::vector<EntreeDossier>& Images);

@@ -1,4 +1,5 @@
 // Parcours complet : la liste arborescente et le texte CSV d'arborescences fabriquées.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "catalogue/Exceptions.h"
 #include "catalogue/ParametresFormat.h"
 #include "outils/DossierTemporaire.h"
+#include "outils/FabriqueJpeg.h"
 #include "outils/Processus.h"
 
 namespace {
@@ -294,6 +296,29 @@ TEST_F(Parcours, NomsAvecCaracteresDeCommandeEtOctetsInvalides) {
     EXPECT_NE(T.TXT.find("  " + Invalide + Date), std::string::npos);
     EXPECT_NE(T.CSV.find("\"" + Bizarre + "\";\"01/01/2020\""), std::string::npos);
     EXPECT_NE(T.CSV.find("\"" + Invalide + "\";\"01/01/2020\""), std::string::npos);
+}
+
+// Peu de descripteurs disponibles : la lecture anticipée se restreint, chaque image garde
+// la date de son en-tête au lieu de retomber sur celle du fichier.
+TEST_F(Parcours, LectureAnticipeeBorneeParLesDescripteurs) {
+    const std::string Image = tests::TexteDe(
+        tests::ImageJpeg({tests::SegmentExif({tests::Ascii(36867, "2021:03:03 10:20:30")})}));
+    for (int I = 0; I < 60; ++I) {
+        const std::string Chemin = Temp.CreerFichier("R/" + std::to_string(1000 + I) + ".jpg", Image);
+        FixerDateModification(Chemin, An2020);
+    }
+    const tests::ResultatProcessus R = tests::ExecuterFonction([&] {
+        const rlimit Limite{12, 12};
+        if (setrlimit(RLIMIT_NOFILE, &Limite) != 0) return std::string("setrlimit");
+        std::string TXT, CSV;
+        ListerImagesJpeg(Temp / "R", TXT, CSV);
+        return TXT;
+    });
+    ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
+    std::string Attendu = "[R]\r\n";
+    for (int I = 0; I < 60; ++I)
+        Attendu += "  " + std::to_string(1000 + I) + ".jpg \xE2\x80\x94 03/03/2021 10:20:30\r\n";
+    EXPECT_EQ(R.Sortie, Attendu);
 }
 
 TEST_F(Parcours, ArretDemandeLeveEtLaisseLesTextesVides) {

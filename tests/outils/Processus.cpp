@@ -104,12 +104,16 @@ ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
 }
 
 ResultatProcessus ExecuterCommeNobody(const std::function<std::string()>& Fonction) {
+    return ExecuterFonction(Fonction, Identite::Nobody);
+}
+
+ResultatProcessus ExecuterFonction(const std::function<std::string()>& Fonction, Identite Qui) {
     Tube Sortie;
     Tube Erreurs;
     const pid_t Enfant = fork();
     if (Enfant < 0) throw std::runtime_error("fork");
     if (Enfant == 0) {
-        if (!DevenirNobody()) _exit(126);
+        if (Qui == Identite::Nobody && !DevenirNobody()) _exit(126);
         std::string Texte;
         try {
             Texte = Fonction();

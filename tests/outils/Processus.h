@@ -24,9 +24,11 @@ ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
                                     const Environnement& Variables = {},
                                     Identite Qui = Identite::Courante);
 
-// Exécute la fonction dans un enfant qui a pris l'identité de nobody (65534) ;
-// ce qu'elle renvoie revient comme Sortie. Sert aux cas de droits refusés, que root
-// ne voit jamais.
+// Exécute la fonction dans un enfant (pour y changer des limites sans toucher au test) ;
+// ce qu'elle renvoie revient comme Sortie.
+ResultatProcessus ExecuterFonction(const std::function<std::string()>& Fonction,
+                                   Identite Qui = Identite::Courante);
+// La même, sous l'identité de nobody (65534) : pour les droits refusés, que root ne voit jamais.
 ResultatProcessus ExecuterCommeNobody(const std::function<std::string()>& Fonction);
 
 }  // namespace tests
