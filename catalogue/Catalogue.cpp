@@ -69,8 +69,10 @@ void TrierEntrees(std::vector<EntreeDossier>& Entrees) {
     TrierParNom(Entrees, [](const EntreeDossier& E) -> std::string_view { return E.Nom; });
 }
 
-int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant,
-                   CheminDeDescente& Descente, const SuiviCatalogue* Suivi);
+void VerifierArret(const SuiviCatalogue* Suivi) {
+    if (Suivi && Suivi->ArretDemande && Suivi->ArretDemande->load(std::memory_order_relaxed))
+        throw EArretDemande("Arrêt demandé");
+}
 
 // Un dossier du parcours : son chemin, son niveau et le début commun des lignes CSV de
 // ses images (colonnes de dossiers sous la racine puis remplissage). Les chemins du
@@ -93,26 +95,20 @@ struct Parcours {
     const SuiviCatalogue* Suivi = nullptr;
     Progression Compte;
 
-    void VerifierArret() const {
-        if (Suivi && Suivi->ArretDemande && Suivi->ArretDemande->load(std::memory_order_relaxed))
-            throw EArretDemande("Arrêt demandé");
-    }
-
-    bool LireDate(int Dossier, const DossierParcouru& Courant, const EntreeDossier& Image,
-                  const Descripteur& DejaOuverte, DateHeure& DateImage) {
+    // Une image n'existe que dans un dossier lisible, donc ouvert.
+    bool LireDate(int Dossier, const EntreeDossier& Image, const Descripteur& DejaOuverte,
+                  DateHeure& DateImage) {
         if (DejaOuverte.Valide()) return LireDateImageOuverte(DejaOuverte.Valeur(), DateImage, Lecteur);
-        if (Dossier >= 0)
-            return LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, DateImage, Lecteur);
-        return LireDateImage(Joindre(Courant.Chemin, Image.Nom), DateImage, Lecteur);
+        return LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, DateImage, Lecteur);
     }
 
-    void AjouterImage(int Dossier, const DossierParcouru& Courant, std::string_view Indentation,
-                      const std::string& DebutLigneCSV, const EntreeDossier& Image,
-                      const Descripteur& DejaOuverte, const ParametresFormat& Format) {
+    void AjouterImage(int Dossier, std::string_view Indentation, const std::string& DebutLigneCSV,
+                      const EntreeDossier& Image, const Descripteur& DejaOuverte,
+                      const ParametresFormat& Format) {
         DateHeure DateImage;
         std::string DateCSV;
         std::string HeureCSV;
-        const bool Trouvee = LireDate(Dossier, Courant, Image, DejaOuverte, DateImage);
+        const bool Trouvee = LireDate(Dossier, Image, DejaOuverte, DateImage);
         TXT += Indentation;
         AjouterNomAffichable(TXT, Image.Nom);
         TXT += " \xE2\x80\x94 ";
@@ -136,7 +132,7 @@ struct Parcours {
     }
 
     void ParcourirDossier(const DossierParcouru& Courant) {
-        VerifierArret();
+        VerifierArret(Suivi);
         ContenuDossier Contenu = ListerSansBoucle(Courant.Chemin, Descente);
         std::vector<EntreeDossier> Images;
         for (EntreeDossier& Fichier : Contenu.Fichiers)
@@ -150,10 +146,10 @@ struct Parcours {
         const ParametresFormat Format = LireParametresFormat();
         LectureAnticipee Anticipation(Contenu.Descripteur(), Images);
         for (std::size_t I = 0; I < Images.size(); ++I) {
-            VerifierArret();
+            VerifierArret(Suivi);
             const Descripteur DejaOuverte = Anticipation.Prendre(I);
-            AjouterImage(Contenu.Descripteur(), Courant, Indentation, DebutLigneCSV, Images[I],
-                         DejaOuverte, Format);
+            AjouterImage(Contenu.Descripteur(), Indentation, DebutLigneCSV, Images[I], DejaOuverte,
+                         Format);
             ++Compte.ImagesLues;
         }
         ++Compte.DossiersLus;
@@ -181,8 +177,7 @@ struct Parcours {
 
 int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant,
                    CheminDeDescente& Descente, const SuiviCatalogue* Suivi) {
-    if (Suivi && Suivi->ArretDemande && Suivi->ArretDemande->load(std::memory_order_relaxed))
-        throw EArretDemande("Arrêt demandé");
+    VerifierArret(Suivi);
     ContenuDossier Contenu = ListerSansBoucle(DossierCourant, Descente);
     Contenu.Flux.reset();
     int Resultat = NiveauCourant;
