@@ -5,20 +5,14 @@
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
 
-#include <cstdlib>
 #include <memory>
 #include <mutex>
+
+#include "catalogue/LocaleUtilisateur.h"
 
 namespace catalogue {
 
 namespace {
-
-// "fr_FR.UTF-8@euro" donne "fr_FR" ; C et POSIX donnent l'ordre racine d'ICU.
-std::string LocaleIcuDepuisNom(std::string Nom) {
-    Nom = Nom.substr(0, Nom.find_first_of(".@"));
-    if (Nom == "C" || Nom == "POSIX") return {};
-    return Nom;
-}
 
 // Le collateur du processus : un seul, fait à la première comparaison.
 class Collateur {
@@ -58,7 +52,8 @@ public:
 private:
     Collateur() {
         UErrorCode Etat = U_ZERO_ERROR;
-        Icu.reset(icu::Collator::createInstance(icu::Locale(LocaleIcuDepuisNom(NomLocaleTri()).c_str()), Etat));
+        // C, POSIX ou rien : l'ordre racine d'ICU.
+        Icu.reset(icu::Collator::createInstance(icu::Locale(LangueEtPays(NomLocaleTri()).c_str()), Etat));
         if (U_FAILURE(Etat) || !Icu) {
             Etat = U_ZERO_ERROR;
             Icu.reset(icu::Collator::createInstance(icu::Locale::getRoot(), Etat));
@@ -71,18 +66,9 @@ private:
     std::unique_ptr<icu::Collator> Icu;
 };
 
-const char* VariableNonVide(const char* Nom) {
-    const char* Valeur = std::getenv(Nom);
-    return Valeur && *Valeur ? Valeur : nullptr;
-}
-
 }  // namespace
 
-std::string NomLocaleTri() {
-    for (const char* Nom : {"LC_ALL", "LC_COLLATE", "LANG"})
-        if (const char* Valeur = VariableNonVide(Nom)) return Valeur;
-    return {};
-}
+std::string NomLocaleTri() { return NomLocaleUtilisateur("LC_COLLATE"); }
 
 std::string CleDeTri(std::string_view Nom) { return Collateur::Processus().Cle(Nom); }
 

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "catalogue/Exceptions.h"
+#include "catalogue/LocaleUtilisateur.h"
 #include "catalogue/FichierCsv.h"
 
 namespace catalogue {
@@ -23,15 +24,6 @@ namespace {
 constexpr const char* JeuSansLocale = "windows-1252";
 constexpr std::string_view MarqueUTF8 = "\xEF\xBB\xBF";
 constexpr std::string_view FinDeLigne = "\r\n";
-
-// Une variable vide compte comme absente, comme pour setlocale.
-std::string NomLocaleCaracteres() {
-    for (const char* Variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* Valeur = std::getenv(Variable);
-        if (Valeur != nullptr && *Valeur != '\0') return Valeur;
-    }
-    return {};
-}
 
 // "utf8", "UTF-8", "utf_8" : les graphies que l'on rencontre dans les noms de locale.
 bool EstUTF8(std::string_view Jeu) {
@@ -156,7 +148,7 @@ std::string EncoderParICU(std::string_view Texte, bool AjouterFin, const std::st
 }  // namespace
 
 std::string JeuDeCaracteresUtilisateur() {
-    const std::string Nom = NomLocaleCaracteres();
+    const std::string Nom = NomLocaleUtilisateur("LC_CTYPE");
     if (Nom.empty() || Nom == "C" || Nom == "POSIX") return JeuSansLocale;
     std::string Jeu = JeuDeLocaleInstallee(Nom);
     // Locale non installée : le nom seul dit encore le jeu voulu.

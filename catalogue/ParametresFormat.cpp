@@ -5,9 +5,10 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
 
-#include <cstdlib>
 #include <memory>
 #include <mutex>
+
+#include "catalogue/LocaleUtilisateur.h"
 
 namespace catalogue {
 
@@ -18,12 +19,10 @@ ParametresFormat ParametresProcessus;
 
 bool EstLettreDeMotif(char16_t C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'); }
 
-// "de_DE.UTF-8@euro" donne "de_DE" ; C, POSIX ou rien : les réglages américains,
-// comme le poste sans locale de l'ancien système.
-std::string LocaleIcuDepuisNom(std::string Nom) {
-    Nom = Nom.substr(0, Nom.find_first_of(".@"));
-    if (Nom.empty() || Nom == "C" || Nom == "POSIX") return "en_US_POSIX";
-    return Nom;
+// C, POSIX ou rien : les réglages américains, comme le poste sans locale de l'ancien système.
+std::string LocaleIcuDepuisNom(const std::string& Nom) {
+    const std::string LanguePays = LangueEtPays(Nom);
+    return LanguePays.empty() ? "en_US_POSIX" : LanguePays;
 }
 
 std::string EnUtf8(const std::u16string& Texte) {
@@ -64,13 +63,7 @@ void DefinirParametresFormat(const ParametresFormat& Parametres) {
     ParametresProcessus = Parametres;
 }
 
-std::string NomLocaleHeure() {
-    for (const char* Nom : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const char* Valeur = std::getenv(Nom);
-        if (Valeur && *Valeur) return Valeur;
-    }
-    return {};
-}
+std::string NomLocaleHeure() { return NomLocaleUtilisateur("LC_TIME"); }
 
 SeparateurLu SeparateurDuMotif(std::u16string_view Motif) {
     // Le texte entre les deux premiers champs, guillemets retirés.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "catalogue/LocaleUtilisateur.h"
 #include "catalogue/ParametresFormat.h"
 #include "outils/DossierTemporaire.h"
 
@@ -63,6 +64,18 @@ TEST(ParametresFormat, LocaleLueDansLEnvironnement) {
     catalogue::RemplirParametresFormat();
     EXPECT_EQ(catalogue::LireParametresFormat().SeparateurDate, ".");
     catalogue::DefinirParametresFormat(Avant);
+}
+
+TEST(LocaleUtilisateur, LangueEtPaysDuNom) {
+    const std::pair<const char*, const char*> Table[] = {
+        {"fr_FR.UTF-8@euro", "fr_FR"}, {"de_DE@euro", "de_DE"}, {"nl_NL", "nl_NL"},
+        {"C", ""}, {"C.UTF-8", ""}, {"POSIX", ""}, {"", ""},
+    };
+    for (const auto& [Nom, Attendu] : Table) EXPECT_EQ(catalogue::LangueEtPays(Nom), Attendu) << Nom;
+    tests::VariableTemporaire Tout("LC_ALL", "");
+    tests::VariableTemporaire Categorie("LC_COLLATE", nullptr);
+    tests::VariableTemporaire Langue("LANG", "sv_SE.UTF-8");
+    EXPECT_EQ(catalogue::NomLocaleUtilisateur("LC_COLLATE"), "sv_SE.UTF-8");
 }
 
 TEST(FormesDeDate, JourMoisAnneeEtHeureSurDeuxChiffres) {
