@@ -2,14 +2,27 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
 
 namespace catalogue {
 
+namespace {
+
+std::size_t FenetreSelonLaLimite() {
+    rlimit Limite{};
+    if (getrlimit(RLIMIT_NOFILE, &Limite) != 0 || Limite.rlim_cur == RLIM_INFINITY)
+        return LectureAnticipee::Fenetre;
+    const auto Part = static_cast<std::size_t>(Limite.rlim_cur / LectureAnticipee::PartDesDescripteurs);
+    return std::clamp<std::size_t>(Part, 1, LectureAnticipee::Fenetre);
+}
+
+}  // namespace
+
 LectureAnticipee::LectureAnticipee(int Dossier, const std::vector<EntreeDossier>& Images)
-    : Dossier_(Dossier), Images_(Images) {}
+    : Dossier_(Dossier), Images_(Images), Fenetre_(Images.size() < 2 ? 0 : FenetreSelonLaLimite()) {}
 
 Descripteur LectureAnticipee::Prendre(std::size_t I) {
     // Une seule image : rien à gagner à l'ouvrir d'avance.
@@ -20,7 +33,7 @@ Descripteur LectureAnticipee::Prendre(std::size_t I) {
         ++Premier_;
     }
     if (Ouverts_.empty()) Premier_ = I;
-    const std::size_t Fin = std::min(Images_.size(), I + Fenetre);
+    const std::size_t Fin = std::min(Images_.size(), I + Fenetre_);
     for (std::size_t J = Premier_ + Ouverts_.size(); J < Fin; ++J) {
         const EntreeDossier& Image = Images_[J];
         // Seules les entrées ordinaires : un tube ou un périphérique n'est jamais ouvert.

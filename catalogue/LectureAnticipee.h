@@ -18,6 +18,9 @@ public:
     // souvent), et octets demandés pour chacune. Mesuré à froid sur 20 000 images :
     // 32 donnait 0,32 fois le plancher séquentiel, 128 en donne 0,26.
     static constexpr std::size_t Fenetre = 128;
+    // Part des descripteurs permis au processus qu'elle peut prendre : le reste du
+    // programme (la fenêtre, les dialogues) doit pouvoir encore ouvrir des fichiers.
+    static constexpr std::size_t PartDesDescripteurs = 8;
     static constexpr long OctetsDemandes = 64 * 1024;
 
     LectureAnticipee(int Dossier, const std::vector<EntreeDossier>& Images);
@@ -29,6 +32,7 @@ public:
 private:
     int Dossier_;
     const std::vector<EntreeDossier>& Images_;
+    std::size_t Fenetre_;
     std::deque<Descripteur> Ouverts_;  // images [Premier_, Premier_ + taille)
     std::size_t Premier_ = 0;
 };
