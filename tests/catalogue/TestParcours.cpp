@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "catalogue/Catalogue.h"
@@ -299,7 +300,8 @@ TEST_F(Parcours, NomsAvecCaracteresDeCommandeEtOctetsInvalides) {
 }
 
 // Peu de descripteurs disponibles : la lecture anticipée se restreint, chaque image garde
-// la date de son en-tête au lieu de retomber sur celle du fichier.
+// la date de son en-tête au lieu de retomber sur celle du fichier. La limite laisse une
+// marge aux sanitiseurs, qui ouvrent eux aussi des tubes.
 TEST_F(Parcours, LectureAnticipeeBorneeParLesDescripteurs) {
     const std::string Image = tests::TexteDe(
         tests::ImageJpeg({tests::SegmentExif({tests::Ascii(36867, "2021:03:03 10:20:30")})}));
@@ -308,7 +310,10 @@ TEST_F(Parcours, LectureAnticipeeBorneeParLesDescripteurs) {
         FixerDateModification(Chemin, An2020);
     }
     const tests::ResultatProcessus R = tests::ExecuterFonction([&] {
-        const rlimit Limite{12, 12};
+        rlim_t Ouverts = 0;
+        for ([[maybe_unused]] const auto& F : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++Ouverts;
+        const rlimit Limite{Ouverts + 16, Ouverts + 16};
         if (setrlimit(RLIMIT_NOFILE, &Limite) != 0) return std::string("setrlimit");
         std::string TXT, CSV;
         ListerImagesJpeg(Temp / "R", TXT, CSV);
