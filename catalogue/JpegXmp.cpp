@@ -3,6 +3,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -143,8 +144,18 @@ bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs
     XML_SetElementHandler(L.Analyseur, DebutElement, FinElement);
     XML_SetCharacterDataHandler(L.Analyseur, Caracteres);
 
-    const auto Etat = XML_Parse(L.Analyseur, reinterpret_cast<const char*>(Paquet.data()),
-                                static_cast<int>(Taille), XML_TRUE);
+    // Par morceaux : expat recopie chaque morceau dans son tampon avant de l'analyser,
+    // et une lecture arrêtée tôt ne recopie pas le reste du paquet.
+    constexpr std::size_t Morceau = 4096;
+    XML_Status Etat = XML_STATUS_OK;
+    std::size_t Debut = 0;
+    do {
+        const std::size_t Longueur = std::min(Morceau, Taille - Debut);
+        const bool Dernier = Debut + Longueur == Taille;
+        Etat = XML_Parse(L.Analyseur, reinterpret_cast<const char*>(Paquet.data()) + Debut,
+                         static_cast<int>(Longueur), Dernier ? XML_TRUE : XML_FALSE);
+        Debut += Longueur;
+    } while (Etat == XML_STATUS_OK && Debut < Taille);
     // Un paquet mal formé ne donne rien, sauf un défaut après la fin de sa racine ; une
     // lecture arrêtée sur sa date ne voit pas la suite.
     if (L.Refuse || (Etat != XML_STATUS_OK && !L.RacineFermee && !L.ArreteSurDate)) return false;
