@@ -47,14 +47,21 @@ void ExecutionCatalogue::Executer() noexcept {
 }
 
 void ExecutionCatalogue::SignalerProgression(const catalogue::Progression& Etat) {
-    DossiersLus_ = Etat.DossiersLus;
-    ImagesLues_ = Etat.ImagesLues;
+    {
+        const std::lock_guard Verrou(AccesProgression_);
+        DerniereProgression_ = Etat;
+    }
     if (AvisEnAttente_.exchange(true)) return;
     QMetaObject::invokeMethod(
         this,
         [this] {
             AvisEnAttente_ = false;
-            emit Progression(DossiersLus_, ImagesLues_);
+            catalogue::Progression Derniere;
+            {
+                const std::lock_guard Verrou(AccesProgression_);
+                Derniere = DerniereProgression_;
+            }
+            emit Progression(Derniere);
         },
         Qt::QueuedConnection);
 }

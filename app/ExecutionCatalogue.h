@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
-#include <cstdint>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -34,7 +34,7 @@ class ExecutionCatalogue : public QObject {
     Resultat& LireResultat() { return Resultat_; }
 
   signals:
-    void Progression(quint64 DossiersLus, quint64 ImagesLues);
+    void Progression(const catalogue::Progression& Etat);
     void Terminee();
 
   private:
@@ -44,8 +44,8 @@ class ExecutionCatalogue : public QObject {
     ListeurImages Lister_;
     std::string DossierRacine_;
     std::atomic<bool> ArretDemande_{false};
-    std::atomic<std::uint64_t> DossiersLus_{0};
-    std::atomic<std::uint64_t> ImagesLues_{0};
+    std::mutex AccesProgression_;
+    catalogue::Progression DerniereProgression_;
     // Un seul avis de progression à la fois dans la file de la fenêtre.
     std::atomic<bool> AvisEnAttente_{false};
     Resultat Resultat_;

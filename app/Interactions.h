@@ -12,11 +12,13 @@
 
 class QFileDialog;
 class QWidget;
+class SelecteurDossier;
 
 // Boîte modale à un seul bouton "OK".
 using AfficheurMessage = std::function<void(QWidget* Fenetre, const QString& Titre,
                                             const QString& Texte, QMessageBox::Icon Icone)>;
-// Montre le dialogue ; rien quand l'utilisateur annule.
+// Montrent le dialogue ; rien quand l'utilisateur annule.
+using DemandeDossier = std::function<std::optional<QString>(SelecteurDossier& Dialogue)>;
 using DemandeNom = std::function<std::optional<QString>(QFileDialog& Dialogue)>;
 // Même contrat que catalogue::ListerImagesJpeg, appelé sur le fil de travail.
 using ListeurImages =
@@ -24,7 +26,7 @@ using ListeurImages =
                        std::string& TexteCSV, const catalogue::SuiviCatalogue* Suivi)>;
 
 struct InteractionsFenetre {
-    DemandeNom DemanderDossier;
+    DemandeDossier DemanderDossier;
     DemandeNom DemanderFichier;
     AfficheurMessage AfficherMessage;
     ListeurImages ListerImages;
@@ -32,3 +34,5 @@ struct InteractionsFenetre {
 
 // Les vrais dialogues, les vraies boîtes et le vrai moteur.
 InteractionsFenetre InteractionsReelles();
+// Le vrai sélecteur de dossier, seul (les tests le pilotent par ses propres éléments).
+std::optional<QString> MontrerSelecteur(SelecteurDossier& Dialogue);

@@ -12,8 +12,10 @@
 #include <utility>
 
 #include "app/AffichageErreur.h"
+#include "app/DialogueFichiers.h"
 #include "app/ExecutionCatalogue.h"
 #include "app/Icone.h"
+#include "app/SelecteurDossier.h"
 #include "app/TitreApplication.h"
 #include "app/VueListe.h"
 #include "catalogue/FichierCsv.h"
@@ -29,8 +31,13 @@ const char* const TitreFenetre = "Clicharbre 2.0 — catalogue de photos";
 // Noms de fichiers Linux : des octets, que Qt code en UTF-8.
 std::string CheminMoteur(const QString& Chemin) { return QFile::encodeName(Chemin).toStdString(); }
 
-QString TexteProgression(quint64 DossiersLus, quint64 ImagesLues) {
-    return QStringLiteral("Dossiers lus : %1 — images lues : %2").arg(DossiersLus).arg(ImagesLues);
+// La première passe ne fait que trouver les dossiers ; la seconde lit les images.
+QString TexteProgression(const catalogue::Progression& Etat) {
+    if (Etat.Etape == catalogue::Progression::Passe::Profondeur)
+        return QStringLiteral("Dossiers trouvés : %1").arg(Etat.DossiersTrouves);
+    return QStringLiteral("Dossiers lus : %1 — images lues : %2")
+        .arg(Etat.DossiersLus)
+        .arg(Etat.ImagesLues);
 }
 
 }  // namespace
@@ -79,15 +86,12 @@ void TForm1::ConstruireDisposition() {
     Button1 = new QPushButton(QStringLiteral("Ouvrir un dossier"), Panel1);
     Button1->setGeometry(672, 40, 129, 81);
 
-    // Dialogues de Qt plutôt que ceux du bureau : leurs textes viennent de la traduction française.
-    FileOpenDialog1 = new QFileDialog(this);
-    FileOpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    FileOpenDialog1 = new SelecteurDossier(this);
 
     Button2 = new QPushButton(QStringLiteral("Enregistrer en CSV"), Panel1);
     Button2->setGeometry(888, 40, 137, 81);
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1 = new DialogueFichiers(this);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setNameFilter(QStringLiteral("Fichier CSV (*.csv)"));
@@ -100,6 +104,9 @@ void TForm1::ConstruireDisposition() {
     BoutonAnnuler->setShortcut(QKeySequence(Qt::Key_Escape));
     LigneProgression->hide();
     BoutonAnnuler->hide();
+    // Entrée (et celle du pavé numérique) presse le bouton qui a le focus, comme l'espace ;
+    // hors d'un dialogue, Qt ne le fait que pour un bouton « par défaut automatique ».
+    for (QPushButton* Bouton : {Button1, Button2, BoutonAnnuler}) Bouton->setAutoDefault(true);
 
     auto* Disposition = new QVBoxLayout(this);
     Disposition->setContentsMargins(0, 0, 0, 0);
@@ -123,9 +130,6 @@ void TForm1::Evenement(const std::function<void()>& Methode) {
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
     if (ParcoursEnCours()) return;
-    // La forme Qt d'un sélecteur de dossiers : les fichiers n'y figurent pas.
-    FileOpenDialog1->setFileMode(QFileDialog::Directory);
-    FileOpenDialog1->setOption(QFileDialog::ShowDirsOnly);
     const std::optional<QString> Dossier = Interactions_.DemanderDossier(*FileOpenDialog1);
     if (!Dossier) return;
     LancerParcours(*Dossier);
@@ -138,8 +142,8 @@ void TForm1::LancerParcours(const QString& Dossier) {
         Execution_ =
             new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier), this);
         connect(Execution_, &ExecutionCatalogue::Progression, this,
-                [this](quint64 DossiersLus, quint64 ImagesLues) {
-                    Evenement([=, this] { AfficherProgression(DossiersLus, ImagesLues); });
+                [this](const catalogue::Progression& Etat) {
+                    Evenement([&, this] { AfficherProgression(Etat); });
                 });
         connect(Execution_, &ExecutionCatalogue::Terminee, this, [this] {
             Evenement([this] { TerminerParcours(); });
@@ -163,6 +167,8 @@ void TForm1::TerminerParcours() {
         ~Fin() {
             Fenetre.ModeParcours(false);
             Fenetre.Curseur_.reset();
+            // Désactivé pendant le parcours, le bouton qui l'a lancé avait perdu le focus.
+            Fenetre.Button1->setFocus();
         }
     } RetourAuRepos{*this};
 
@@ -187,15 +193,15 @@ void TForm1::AbandonnerParcours() {
     Curseur_.reset();
 }
 
-void TForm1::AfficherProgression(quint64 DossiersLus, quint64 ImagesLues) {
+void TForm1::AfficherProgression(const catalogue::Progression& Etat) {
     if (ParcoursEnCours() && !Execution_->ArretDemande())
-        LigneProgression->setText(TexteProgression(DossiersLus, ImagesLues));
+        LigneProgression->setText(TexteProgression(Etat));
 }
 
 void TForm1::ModeParcours(bool EnCours) {
     Button1->setEnabled(!EnCours);
     Button2->setEnabled(!EnCours);
-    if (EnCours) LigneProgression->setText(TexteProgression(0, 0));
+    if (EnCours) LigneProgression->setText(TexteProgression(catalogue::Progression{}));
     LigneProgression->setVisible(EnCours);
     BoutonAnnuler->setVisible(EnCours);
 }

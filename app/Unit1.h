@@ -9,9 +9,10 @@
 #include "app/CurseurOccupe.h"
 #include "app/Interactions.h"
 
+class DialogueFichiers;
 class ExecutionCatalogue;
-class QFileDialog;
 class QFrame;
+class SelecteurDossier;
 class QLabel;
 class QPushButton;
 class VueListe;
@@ -32,9 +33,9 @@ class TForm1 : public QWidget {
     QFrame* Panel1;
     QLabel* Label1;
     QPushButton* Button1;
-    QFileDialog* FileOpenDialog1;
+    SelecteurDossier* FileOpenDialog1;
     QPushButton* Button2;
-    QFileDialog* SaveDialog1;
+    DialogueFichiers* SaveDialog1;
     // Visibles pendant un parcours seulement.
     QLabel* LigneProgression;
     QPushButton* BoutonAnnuler;
@@ -57,7 +58,7 @@ class TForm1 : public QWidget {
     void Evenement(const std::function<void()>& Methode);
     void LancerParcours(const QString& Dossier);
     void TerminerParcours();
-    void AfficherProgression(quint64 DossiersLus, quint64 ImagesLues);
+    void AfficherProgression(const catalogue::Progression& Etat);
     void ModeParcours(bool EnCours);
     void AbandonnerParcours();
 

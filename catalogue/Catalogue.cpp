@@ -69,6 +69,10 @@ void TrierEntrees(std::vector<EntreeDossier>& Entrees) {
     TrierParNom(Entrees, [](const EntreeDossier& E) -> std::string_view { return E.Nom; });
 }
 
+void Signaler(const SuiviCatalogue* Suivi, const Progression& Compte) {
+    if (Suivi && Suivi->SurProgression) Suivi->SurProgression(Compte);
+}
+
 void VerifierArret(const SuiviCatalogue* Suivi) {
     if (Suivi && Suivi->ArretDemande && Suivi->ArretDemande->load(std::memory_order_relaxed))
         throw EArretDemande("Arrêt demandé");
@@ -153,7 +157,7 @@ struct Parcours {
             ++Compte.ImagesLues;
         }
         ++Compte.DossiersLus;
-        if (Suivi && Suivi->SurProgression) Suivi->SurProgression(Compte);
+        Signaler(Suivi, Compte);
         Contenu.Flux.reset();
 
         if (Contenu.Lisible) Descente.Entrer(Contenu.Peripherique, Contenu.Inode);
@@ -175,17 +179,20 @@ struct Parcours {
     }
 };
 
+// Chaque dossier trouvé est compté : sur une grande arborescence, cette passe dure.
 int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant,
-                   CheminDeDescente& Descente, const SuiviCatalogue* Suivi) {
+                   CheminDeDescente& Descente, const SuiviCatalogue* Suivi, Progression& Compte) {
     VerifierArret(Suivi);
     ContenuDossier Contenu = ListerSansBoucle(DossierCourant, Descente);
     Contenu.Flux.reset();
+    ++Compte.DossiersTrouves;
+    Signaler(Suivi, Compte);
     int Resultat = NiveauCourant;
     if (Contenu.SousDossiers.empty()) return Resultat;
     Descente.Entrer(Contenu.Peripherique, Contenu.Inode);
     for (const EntreeDossier& SousDossier : Contenu.SousDossiers)
         Resultat = std::max(Resultat, ProfondeurSous(Joindre(DossierCourant, SousDossier.Nom),
-                                                     NiveauCourant + 1, Descente, Suivi));
+                                                     NiveauCourant + 1, Descente, Suivi, Compte));
     Descente.Sortir();
     return Resultat;
 }
@@ -223,7 +230,8 @@ void ListerImagesJpeg(const std::string& DossierRacine, std::string& TexteTXT,
     Run.TXT += '[';
     AjouterNomAffichable(Run.TXT, NomDe(Run.Racine));
     Run.TXT += "]\r\n";
-    Run.ProfondeurMax = ProfondeurSous(Run.Racine, 0, Run.Descente, Suivi);
+    Run.ProfondeurMax = ProfondeurSous(Run.Racine, 0, Run.Descente, Suivi, Run.Compte);
+    Run.Compte.Etape = Progression::Passe::Lecture;
     DossierParcouru Racine;
     Racine.Chemin = Run.Racine;
     Run.ParcourirDossier(Racine);
@@ -233,7 +241,8 @@ void ListerImagesJpeg(const std::string& DossierRacine, std::string& TexteTXT,
 
 int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) {
     CheminDeDescente Descente;
-    return ProfondeurSous(DossierCourant, NiveauCourant, Descente, nullptr);
+    Progression Compte;
+    return ProfondeurSous(DossierCourant, NiveauCourant, Descente, nullptr, Compte);
 }
 
 bool EstImageJpeg(const std::string& NomFichier) {

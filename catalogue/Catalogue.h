@@ -9,14 +9,18 @@
 
 namespace catalogue {
 
+// Deux passes : la première trouve les dossiers (profondeur), la seconde lit les images.
 struct Progression {
+    enum class Passe { Profondeur, Lecture };
+    Passe Etape = Passe::Profondeur;
+    std::uint64_t DossiersTrouves = 0;
     std::uint64_t DossiersLus = 0;
     std::uint64_t ImagesLues = 0;
 };
 
 // Suivi facultatif d'un parcours : compte rendu et demande d'arrêt.
 struct SuiviCatalogue {
-    // Appelée après chaque dossier lu, sur le fil du parcours.
+    // Appelée après chaque dossier trouvé puis après chaque dossier lu, sur le fil du parcours.
     std::function<void(const Progression&)> SurProgression;
     // Quand elle passe à vrai, le parcours lève EArretDemande.
     const std::atomic<bool>* ArretDemande = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Options.h"
+#include "TexteProgression.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
 #include "catalogue/FichierCsv.h"
@@ -41,7 +42,7 @@ bool EcrireSansRetoursChariot(std::FILE* Flux, std::string_view Texte) {
 
 // Ligne de progression sur un terminal, au plus dix fois par seconde.
 class LigneDeProgression {
-public:
+  public:
     LigneDeProgression() : Active(isatty(STDERR_FILENO) == 1) {}
     ~LigneDeProgression() { Effacer(); }
     LigneDeProgression(const LigneDeProgression&) = delete;
@@ -52,9 +53,8 @@ public:
         const auto Maintenant = std::chrono::steady_clock::now();
         if (Maintenant - DernierAffichage < std::chrono::milliseconds(100)) return;
         DernierAffichage = Maintenant;
-        std::fprintf(stderr, "\r%llu dossiers, %llu images lus",
-                     static_cast<unsigned long long>(Compte.DossiersLus),
-                     static_cast<unsigned long long>(Compte.ImagesLues));
+        // La ligne précédente peut être plus longue : le reste est effacé.
+        std::fprintf(stderr, "\r%s\033[K", cli::TexteProgression(Compte).c_str());
         std::fflush(stderr);
         Affichee = true;
     }
@@ -66,7 +66,7 @@ public:
         Affichee = false;
     }
 
-private:
+  private:
     bool Active;
     bool Affichee = false;
     std::chrono::steady_clock::time_point DernierAffichage{};
@@ -86,8 +86,8 @@ CodeSortie Cataloguer(const cli::Options& Options) {
     const bool CsvSurSortie = Options.FichierCSV && *Options.FichierCSV == "-";
     if (Options.FichierCSV && !CsvSurSortie)
         catalogue::EcrireFichierCSV(*Options.FichierCSV, TexteCSV);
-    const bool Ecrit = CsvSurSortie ? Ecrire(stdout, TexteCSV)
-                                    : EcrireSansRetoursChariot(stdout, TexteTXT);
+    const bool Ecrit =
+        CsvSurSortie ? Ecrire(stdout, TexteCSV) : EcrireSansRetoursChariot(stdout, TexteTXT);
     if (!Ecrit || std::fflush(stdout) != 0) {
         std::fputs("Erreur d'écriture sur la sortie standard.\n", stderr);
         return CodeSortie::Erreur;

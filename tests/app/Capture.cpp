@@ -12,6 +12,7 @@
 
 #include "Essais.h"
 #include "app/Demarrage.h"
+#include "app/SelecteurDossier.h"
 #include "app/TraductionsFrancaises.h"
 #include "app/Unit1.h"
 
@@ -45,11 +46,10 @@ int main(int argc, char** argv) {
     QTest::qWait(200);
     Fenetre.grab().save(QString::fromLocal8Bit(argv[3]));
     if (argc == 6) {
-        Fenetre.FileOpenDialog1->setFileMode(QFileDialog::Directory);
-        Fenetre.FileOpenDialog1->setOption(QFileDialog::ShowDirsOnly);
         Fenetre.SaveDialog1->selectFile(QStringLiteral("liste.csv"));
         for (int I = 0; I < 2; ++I) {
-            QFileDialog* Dialogue = I == 0 ? Fenetre.FileOpenDialog1 : Fenetre.SaveDialog1;
+            QFileDialog* Dialogue = I == 0 ? static_cast<QFileDialog*>(Fenetre.FileOpenDialog1)
+                                           : Fenetre.SaveDialog1;
             Dialogue->show();
             if (!QTest::qWaitForWindowExposed(Dialogue)) return 1;
             QTest::qWait(300);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/SelecteurDossier.h"
 #include "app/Unit1.h"
 #include "catalogue/Exceptions.h"
 
@@ -30,7 +31,7 @@ void CreerFichier(const QString& Chemin, const QByteArray& Contenu) {
 
 InteractionsFenetre InteractionsDe(Temoin& T) {
     InteractionsFenetre I;
-    I.DemanderDossier = [&T](QFileDialog& Dialogue) {
+    I.DemanderDossier = [&T](SelecteurDossier& Dialogue) {
         T.DialoguesDossier.append(DialogueVu{static_cast<int>(Dialogue.fileMode()), QString()});
         if (T.Dossier && T.ApresChoixDossier) T.ApresChoixDossier();
         return T.Dossier;
@@ -106,7 +107,8 @@ ListeurImages ListeurRetenu(std::shared_ptr<Retenue> Etat) {
         Retenant.ArretDemande = Suivi->ArretDemande;
         Retenant.SurProgression = [Etat, Suivi](const catalogue::Progression& P) {
             Suivi->SurProgression(P);
-            if (Etat->Retenu.exchange(true)) return;
+            if (P.Etape != Etat->Passe || Etat->Retenu.exchange(true)) return;
+            Etat->DossiersTrouves = P.DossiersTrouves;
             Etat->DossiersVus = P.DossiersLus;
             Etat->ImagesVues = P.ImagesLues;
             // Une borne contre un test qui n'arrêterait jamais le parcours.

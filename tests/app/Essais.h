@@ -69,10 +69,13 @@ void RemplirArborescence(const QString& Racine);
 
 std::string LireOctets(const QString& Chemin);
 
-// Un parcours réel qui, après son premier dossier, attend qu'on lui demande de s'arrêter.
+// Un parcours réel qui, après son premier dossier de la passe choisie, attend qu'on lui
+// demande de s'arrêter.
 struct Retenue {
+    catalogue::Progression::Passe Passe = catalogue::Progression::Passe::Lecture;
     std::atomic<bool> Retenu{false};
     std::atomic<bool> Relache{false};
+    std::atomic<std::uint64_t> DossiersTrouves{0};
     std::atomic<std::uint64_t> DossiersVus{0};
     std::atomic<std::uint64_t> ImagesVues{0};
     // Le moteur a levé EArretDemande.

@@ -10,6 +10,7 @@ std::unique_ptr<QObject> CreerTestCommandes();
 std::unique_ptr<QObject> CreerTestArret();
 std::unique_ptr<QObject> CreerTestAffichage();
 std::unique_ptr<QObject> CreerTestVueListe();
+std::unique_ptr<QObject> CreerTestSelecteur();
 
 // Côté processus enfant de l'enregistrement sans droit d'écriture : écrit sur la sortie
 // standard chaque boîte montrée.

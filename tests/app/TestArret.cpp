@@ -88,6 +88,30 @@ class TestArret : public QObject {
         QVERIFY(T.Messages.isEmpty());
     }
 
+    // La passe de profondeur peut durer des minutes : la ligne compte déjà les dossiers.
+    void progressionPendantLaPasseDeProfondeur() {
+        QTemporaryDir Racine;
+        RemplirArborescence(Racine.path());
+        Temoin T;
+        T.Dossier = Racine.path();
+        const auto Etat = std::make_shared<Retenue>();
+        Etat->Passe = catalogue::Progression::Passe::Profondeur;
+        T.Listeur = ListeurRetenu(Etat);
+        TForm1 Fenetre(InteractionsDe(T));
+        Fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
+        QSignalSpy Fin(&Fenetre, &TForm1::FinParcours);
+        Fenetre.Button1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Etat->Retenu.load(), 60000);
+
+        QCOMPARE(Etat->DossiersTrouves.load(), 1u);
+        QTRY_COMPARE_WITH_TIMEOUT(Fenetre.LigneProgression->text(),
+                                  QStringLiteral("Dossiers trouvés : 1"), 60000);
+        Fenetre.Annuler();
+        QVERIFY(Fin.wait(60000));
+        QVERIFY(Etat->ArreteParLeMoteur.load());
+    }
+
     void echapHorsParcoursNeFaitRien() {
         QTemporaryDir Racine;
         RemplirArborescence(Racine.path());

@@ -13,6 +13,7 @@
 
 #include "Essais.h"
 #include "Suites.h"
+#include "app/SelecteurDossier.h"
 #include "app/Unit1.h"
 #include "app/VueListe.h"
 #include "catalogue/ParametresFormat.h"

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     const QStringList Fonctions = FonctionsDemandees(argc, argv);
     int Echecs = 0;
     for (auto* Creer : {CreerTestDisposition, CreerTestCommandes, CreerTestArret,
-                        CreerTestAffichage, CreerTestVueListe}) {
+                        CreerTestAffichage, CreerTestVueListe, CreerTestSelecteur}) {
         const std::unique_ptr<QObject> Suite = Creer();
         if (EstDemandee(*Suite, Fonctions)) Echecs += QTest::qExec(Suite.get(), argc, argv);
     }

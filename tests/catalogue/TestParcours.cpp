@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Collation.h"
@@ -337,22 +339,32 @@ TEST_F(Parcours, ArretDemandeLeveEtLaisseLesTextesVides) {
     EXPECT_EQ(CSV, "");
 }
 
-TEST_F(Parcours, ProgressionCompteDossiersEtImages) {
+// La passe de profondeur compte déjà les dossiers trouvés : sur une grande arborescence,
+// elle dure, et la progression ne doit pas rester à zéro.
+TEST_F(Parcours, ProgressionCompteDossiersTrouvesPuisLus) {
     Temp.CreerFichier("R/a.jpg");
     Temp.CreerFichier("R/s/b.jpg");
     Temp.CreerFichier("R/s/c.jpg");
+    using Passe = catalogue::Progression::Passe;
+    struct Etat {
+        Passe Etape;
+        std::uint64_t Trouves, Lus, Images;
+        bool operator==(const Etat&) const = default;
+    };
+    std::vector<Etat> Vus;
     catalogue::SuiviCatalogue Suivi;
-    catalogue::Progression Derniere;
-    int Appels = 0;
     Suivi.SurProgression = [&](const catalogue::Progression& P) {
-        Derniere = P;
-        ++Appels;
+        Vus.push_back({P.Etape, P.DossiersTrouves, P.DossiersLus, P.ImagesLues});
     };
     std::string TXT, CSV;
     ListerImagesJpeg(Temp / "R", TXT, CSV, &Suivi);
-    EXPECT_EQ(Appels, 2);
-    EXPECT_EQ(Derniere.DossiersLus, 2u);
-    EXPECT_EQ(Derniere.ImagesLues, 3u);
+    const std::vector<Etat> Attendus = {
+        {Passe::Profondeur, 1, 0, 0},
+        {Passe::Profondeur, 2, 0, 0},
+        {Passe::Lecture, 2, 1, 1},
+        {Passe::Lecture, 2, 2, 3},
+    };
+    EXPECT_TRUE(Vus == Attendus) << Vus.size() << " avis";
 }
 
 TEST(EstImageJpeg, ExtensionApresLeDernierPointDuNom) {

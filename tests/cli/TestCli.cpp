@@ -1,12 +1,12 @@
 // clicharbre-cli de bout en bout : ses sorties sont celles du moteur.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include "TexteProgression.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/FichierCsv.h"
 #include "catalogue/ParametresFormat.h"
@@ -29,12 +29,13 @@ ResultatProcessus Cli(std::vector<std::string> Arguments) {
 std::string SansRetoursChariot(std::string Texte) {
     std::string Resultat;
     for (std::size_t I = 0; I < Texte.size(); ++I)
-        if (!(Texte[I] == '\r' && I + 1 < Texte.size() && Texte[I + 1] == '\n')) Resultat += Texte[I];
+        if (!(Texte[I] == '\r' && I + 1 < Texte.size() && Texte[I + 1] == '\n'))
+            Resultat += Texte[I];
     return Resultat;
 }
 
 class LigneDeCommande : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { catalogue::DefinirParametresFormat({"/", ":"}); }
     tests::VariableTemporaire Fuseau{"TZ", "UTC"};
     tests::DossierTemporaire Temp;
@@ -96,7 +97,9 @@ TEST_F(LigneDeCommande, EchecDEnregistrementDonneSonMessageEtLeCode1) {
     Temp.CreerDossier("R");
     const ResultatProcessus R = Cli({"--csv", Temp / "absent/liste.csv", Temp / "R"});
     EXPECT_EQ(R.CodeSortie, 1);
-    EXPECT_EQ(R.Erreurs.rfind("Impossible de créer le fichier \"" + Temp / "absent/liste.csv" + "\". ", 0), 0u)
+    EXPECT_EQ(R.Erreurs.rfind(
+                  "Impossible de créer le fichier \"" + Temp / "absent/liste.csv" + "\". ", 0),
+              0u)
         << R.Erreurs;
     EXPECT_EQ(R.Erreurs.substr(R.Erreurs.size() - 2), ".\n");
 }
@@ -107,8 +110,9 @@ TEST_F(LigneDeCommande, UsageAideEtVersion) {
         int Code;
     };
     const Cas Table[] = {
-        {{}, 2}, {{"--inconnue", "x"}, 2}, {{"a", "b"}, 2}, {{"--csv"}, 2}, {{"--csv", "", "x"}, 2},
-        {{"--help"}, 0}, {{"-h"}, 0}, {{"--version"}, 0},
+        {{}, 2},        {{"--inconnue", "x"}, 2}, {{"a", "b"}, 2},
+        {{"--csv"}, 2}, {{"--csv", "", "x"}, 2},  {{"--help"}, 0},
+        {{"-h"}, 0},    {{"--version"}, 0},
     };
     for (const Cas& C : Table) {
         const ResultatProcessus R = Cli(C.Arguments);
@@ -149,9 +153,34 @@ TEST_F(LigneDeCommande, ProgressionSurUnTerminalSeulement) {
     int Etat = 0;
     waitpid(Enfant, &Etat, 0);
     EXPECT_TRUE(WIFEXITED(Etat) && WEXITSTATUS(Etat) == 0);
-    EXPECT_NE(Terminal.find(" dossiers, "), std::string::npos) << Terminal;
-    EXPECT_NE(Terminal.find(" images lus"), std::string::npos) << Terminal;
+    EXPECT_NE(Terminal.find(" dossier"), std::string::npos) << Terminal;
     EXPECT_EQ(Terminal.substr(Terminal.size() - 4), "\r\033[K") << Terminal;
+}
+
+TEST(TexteProgression, AccordeEnNombreDansChaquePasse) {
+    using Passe = catalogue::Progression::Passe;
+    struct Cas {
+        Passe Etape;
+        std::uint64_t Trouves, Lus, Images;
+        const char* Attendu;
+    };
+    const Cas Table[] = {
+        {Passe::Profondeur, 0, 0, 0, "0 dossier trouvé"},
+        {Passe::Profondeur, 1, 0, 0, "1 dossier trouvé"},
+        {Passe::Profondeur, 2, 0, 0, "2 dossiers trouvés"},
+        {Passe::Lecture, 3, 0, 0, "0 dossier, 0 image lue"},
+        {Passe::Lecture, 3, 1, 1, "1 dossier, 1 image lue"},
+        {Passe::Lecture, 3, 3, 12, "3 dossiers, 12 images lues"},
+        {Passe::Lecture, 3, 1, 2, "1 dossier, 2 images lues"},
+    };
+    for (const Cas& C : Table) {
+        catalogue::Progression P;
+        P.Etape = C.Etape;
+        P.DossiersTrouves = C.Trouves;
+        P.DossiersLus = C.Lus;
+        P.ImagesLues = C.Images;
+        EXPECT_EQ(cli::TexteProgression(P), C.Attendu);
+    }
 }
 
 }  // namespace
