@@ -41,7 +41,8 @@ ContenuDossier ListerDossier(const std::string& Dossier) {
     // Une lecture interrompue garde les entrées déjà lues.
     while (const dirent* Entree = readdir(Flux.get())) {
         if (EstPointOuPointPoint(Entree->d_name)) continue;
-        auto& Liste = EstSousDossier(Descripteur, *Entree) ? Contenu.SousDossiers : Contenu.Fichiers;
+        auto& Liste =
+            EstSousDossier(Descripteur, *Entree) ? Contenu.SousDossiers : Contenu.Fichiers;
         Liste.push_back({Entree->d_name, Entree->d_type});
     }
     Contenu.Flux = std::move(Flux);
