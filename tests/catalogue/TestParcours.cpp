@@ -1,11 +1,15 @@
 // Parcours complet : la liste arborescente et le texte CSV d'arborescences fabriquées.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "catalogue/Catalogue.h"
@@ -193,6 +197,71 @@ TEST_F(Parcours, RacineDuSystemeDonneLaLigneVide) {
     EXPECT_EQ(Lu,
               "[]\r\n  x.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n  [d]\r\n|"
               "\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
+}
+
+// Parcours et profondeur dans un enfant : une descente sans fin (dans /proc, /sys) y est
+// coupée par l'alarme et fait échouer le cas au lieu de le bloquer.
+tests::ResultatProcessus ListerBorne(const std::string& Racine,
+                                     const std::function<std::string()>& Preparer = {}) {
+    return tests::ExecuterFonction([&] {
+        alarm(120);
+        if (Preparer)
+            if (std::string Refus = Preparer(); !Refus.empty()) return Refus;
+        std::string TXT, CSV;
+        ListerImagesJpeg(Racine, TXT, CSV);
+        return TXT + "|" + CSV + "|" + std::to_string(catalogue::CalculerProfondeurMax(Racine, 0));
+    });
+}
+
+// Un lien vers /proc ou /sys : sa ligne, rien dessous, et la profondeur comptée à son niveau.
+TEST_F(Parcours, LiensVersSystemesDuNoyauGardentLeurLigneSansContenu) {
+    FixerDateModification(Temp.CreerFichier("R/x.jpg"), An2020);
+    Temp.CreerLien("R/noyau", "/sys");
+    Temp.CreerLien("R/sous/processus", "/proc");
+    Temp.CreerLien("R/sous/soi", "/proc/self");
+    const tests::ResultatProcessus R = ListerBorne(Temp / "R");
+    ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
+    EXPECT_EQ(R.Sortie,
+              "[R]\r\n"
+              "  x.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n"
+              "  [noyau]\r\n"
+              "  [sous]\r\n"
+              "    [processus]\r\n"
+              "    [soi]\r\n|"
+              "\"\";\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n|2");
+}
+
+// "/" d'une machine réelle : un petit arbre où proc et sysfs sont montés, dans un espace de
+// montage privé (rien ne remonte vers celui du test), puis enfermé par chroot.
+TEST_F(Parcours, RacineDuSystemeAvecProcEtSysMontesNeDescendPasDedans) {
+    if (getuid() != 0) GTEST_SKIP() << "monter proc et sysfs demande root";
+    FixerDateModification(Temp.CreerFichier("monde/x.jpg"), An2020);
+    Temp.CreerDossier("monde/d");
+    const std::string Proc = Temp.CreerDossier("monde/proc");
+    const std::string Sys = Temp.CreerDossier("monde/sys");
+    catalogue::CleDeTri("a");  // collateur prêt avant l'enfermement
+    const tests::ResultatProcessus R = ListerBorne("/", [&]() -> std::string {
+        const auto Refus = [](const char* Etape) {
+            return std::string("refusé : ") + Etape + " : " + strerror(errno);
+        };
+        if (unshare(CLONE_NEWNS) != 0) return Refus("unshare");
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return Refus("rprivate");
+        if (mount("proc", Proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+            return Refus("mount proc");
+        if (mount("sysfs", Sys.c_str(), "sysfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+            return Refus("mount sysfs");
+        if (chroot((Temp / "monde").c_str()) != 0 || chdir("/") != 0) return Refus("chroot");
+        return {};
+    });
+    ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
+    EXPECT_EQ(R.Sortie,
+              "[]\r\n"
+              "  x.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n"
+              "  [d]\r\n"
+              "  [proc]\r\n"
+              "  [sys]\r\n|"
+              "\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n|1");
 }
 
 TEST_F(Parcours, TriDeLaLocaleCasseIgnoreeChiffresCommeCaracteresImagesAvantDossiers) {

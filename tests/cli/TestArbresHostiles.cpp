@@ -77,6 +77,17 @@ TEST_F(ArbresHostiles, LienVersLeParentParcouruJusquAuRetourALaRacine) {
               "[R]\n  x.jpg" + Date + "  [parent]\n    [autre]\n      y.jpg" + Date + "    [R]\n");
 }
 
+// /proc/self est listé comme racine, mais aucun de ses sous-dossiers : cwd et root mènent
+// à de vrais systèmes de fichiers (root au disque entier), fd et task rebouclent sur /proc.
+TEST_F(ArbresHostiles, ProcSelfEnRacineDonneSesSousDossiersSansRienDessous) {
+    const ResultatProcessus R = Cli({"/proc/self"});
+    ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
+    ASSERT_EQ(R.Sortie.rfind("[self]\n", 0), 0u) << R.Sortie.substr(0, 200);
+    for (const char* Ligne : {"\n  [cwd]\n", "\n  [fd]\n", "\n  [root]\n", "\n  [task]\n"})
+        EXPECT_NE(R.Sortie.find(Ligne), std::string::npos) << Ligne;
+    EXPECT_EQ(R.Sortie.find("\n    "), std::string::npos) << R.Sortie.substr(0, 2000);
+}
+
 // Ni le tube ni le périphérique ne sont ouverts : sinon la lecture du tube bloquerait.
 TEST_F(ArbresHostiles, TubeEtPeripheriqueNommesJpgNeBloquentPas) {
     Temp.CreerDossier("R");
