@@ -26,23 +26,41 @@ namespace {
 // Dossiers de la descente en cours : un dossier déjà présent n'est pas relu,
 // ce qui arrête les boucles de liens.
 class CheminDeDescente {
-public:
+  public:
     bool Contient(dev_t Peripherique, ino_t Inode) const {
-        return std::any_of(Dossiers.begin(), Dossiers.end(), [&](const auto& D) {
-            return D.first == Peripherique && D.second == Inode;
+        return std::any_of(Dossiers.begin(), Dossiers.end(), [&](const Dossier& D) {
+            return D.Peripherique == Peripherique && D.Inode == Inode;
         });
     }
-    void Entrer(dev_t Peripherique, ino_t Inode) { Dossiers.emplace_back(Peripherique, Inode); }
+    bool Vide() const { return Dossiers.empty(); }
+    // Le dossier qui contient celui qu'on va lister est-il sur un système du noyau ?
+    bool DernierDuNoyau() const { return !Dossiers.empty() && Dossiers.back().DuNoyau; }
+    void Entrer(const ContenuDossier& Contenu) {
+        Dossiers.push_back({Contenu.Peripherique, Contenu.Inode, Contenu.DuNoyau});
+    }
     void Sortir() { Dossiers.pop_back(); }
 
-private:
-    std::vector<std::pair<dev_t, ino_t>> Dossiers;
+  private:
+    struct Dossier {
+        dev_t Peripherique;
+        ino_t Inode;
+        bool DuNoyau;
+    };
+    std::vector<Dossier> Dossiers;
 };
 
-// Contenu d'un dossier, vide quand il est illisible ou déjà sur la descente.
-ContenuDossier ListerSansBoucle(const std::string& Dossier, const CheminDeDescente& Descente) {
-    ContenuDossier Contenu = ListerDossier(Dossier);
-    if (Contenu.Lisible && Descente.Contient(Contenu.Peripherique, Contenu.Inode)) return {};
+// Contenu d'un dossier, vide (sa ligne seule, comme un dossier illisible) quand il est
+// illisible, déjà sur la descente, ou quand lui ou le dossier qui le contient est sur un
+// système de fichiers du noyau. Le contenant compte aussi : /proc/self/root, lien vers un
+// vrai système, ferait sinon parcourir tout le disque. La racine, seule sur une descente
+// vide, est listée quel que soit son système. Rien n'est ouvert sous un dossier du noyau.
+ContenuDossier ListerSelonLaDescente(const std::string& Dossier, const CheminDeDescente& Descente) {
+    if (Descente.DernierDuNoyau()) return {};
+    ContenuDossier Contenu = OuvrirDossier(Dossier);
+    if (!Contenu.Lisible) return Contenu;
+    if (Descente.Contient(Contenu.Peripherique, Contenu.Inode)) return {};
+    if (Contenu.DuNoyau && !Descente.Vide()) return {};
+    LireEntrees(Contenu);
     return Contenu;
 }
 
@@ -102,7 +120,8 @@ struct Parcours {
     // Une image n'existe que dans un dossier lisible, donc ouvert.
     bool LireDate(int Dossier, const EntreeDossier& Image, const Descripteur& DejaOuverte,
                   DateHeure& DateImage) {
-        if (DejaOuverte.Valide()) return LireDateImageOuverte(DejaOuverte.Valeur(), DateImage, Lecteur);
+        if (DejaOuverte.Valide())
+            return LireDateImageOuverte(DejaOuverte.Valeur(), DateImage, Lecteur);
         return LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, DateImage, Lecteur);
     }
 
@@ -137,7 +156,7 @@ struct Parcours {
 
     void ParcourirDossier(const DossierParcouru& Courant) {
         VerifierArret(Suivi);
-        ContenuDossier Contenu = ListerSansBoucle(Courant.Chemin, Descente);
+        ContenuDossier Contenu = ListerSelonLaDescente(Courant.Chemin, Descente);
         std::vector<EntreeDossier> Images;
         for (EntreeDossier& Fichier : Contenu.Fichiers)
             if (EstImageJpeg(Fichier.Nom)) Images.push_back(std::move(Fichier));
@@ -160,7 +179,7 @@ struct Parcours {
         Signaler(Suivi, Compte);
         Contenu.Flux.reset();
 
-        if (Contenu.Lisible) Descente.Entrer(Contenu.Peripherique, Contenu.Inode);
+        if (Contenu.Lisible) Descente.Entrer(Contenu);
         for (const EntreeDossier& SousDossier : Contenu.SousDossiers) {
             TXT += Indentation;
             TXT += '[';
@@ -183,13 +202,13 @@ struct Parcours {
 int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant,
                    CheminDeDescente& Descente, const SuiviCatalogue* Suivi, Progression& Compte) {
     VerifierArret(Suivi);
-    ContenuDossier Contenu = ListerSansBoucle(DossierCourant, Descente);
+    ContenuDossier Contenu = ListerSelonLaDescente(DossierCourant, Descente);
     Contenu.Flux.reset();
     ++Compte.DossiersTrouves;
     Signaler(Suivi, Compte);
     int Resultat = NiveauCourant;
     if (Contenu.SousDossiers.empty()) return Resultat;
-    Descente.Entrer(Contenu.Peripherique, Contenu.Inode);
+    Descente.Entrer(Contenu);
     for (const EntreeDossier& SousDossier : Contenu.SousDossiers)
         Resultat = std::max(Resultat, ProfondeurSous(Joindre(DossierCourant, SousDossier.Nom),
                                                      NiveauCourant + 1, Descente, Suivi, Compte));

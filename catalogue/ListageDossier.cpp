@@ -2,8 +2,14 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace catalogue {
 
@@ -21,31 +27,54 @@ bool EstSousDossier(int Descripteur, const dirent& Entree) {
     return fstatat(Descripteur, Entree.d_name, &Etat, 0) == 0 && S_ISDIR(Etat.st_mode);
 }
 
+// Nombres magiques des systèmes de fichiers du noyau ; configfs, mqueue et fusectl
+// n'ont pas le leur dans <linux/magic.h>.
+constexpr std::array<std::uint32_t, 16> MagiquesDuNoyau = {
+    PROC_SUPER_MAGIC, SYSFS_MAGIC,    CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+    DEBUGFS_MAGIC,    TRACEFS_MAGIC,  SECURITYFS_MAGIC,   BPF_FS_MAGIC,
+    0x62656570,       PSTOREFS_MAGIC, EFIVARFS_MAGIC,     DEVPTS_SUPER_MAGIC,
+    0x19800202,       0x65735543,     BINFMTFS_MAGIC,     AUTOFS_SUPER_MAGIC,
+};
+
+// f_type tronqué à 32 bits : sur une machine 32 bits il est signé, et EFIVARFS_MAGIC négatif.
+bool EstDuNoyau(const struct statfs& Systeme) {
+    const auto Type = static_cast<std::uint32_t>(Systeme.f_type);
+    return std::find(MagiquesDuNoyau.begin(), MagiquesDuNoyau.end(), Type) != MagiquesDuNoyau.end();
+}
+
 }  // namespace
 
 void FermerFluxDossier::operator()(DIR* Flux) const { closedir(Flux); }
 
 int ContenuDossier::Descripteur() const { return Flux ? dirfd(Flux.get()) : -1; }
 
-ContenuDossier ListerDossier(const std::string& Dossier) {
+ContenuDossier OuvrirDossier(const std::string& Dossier) {
     ContenuDossier Contenu;
     if (Dossier.size() >= PATH_MAX) return Contenu;
     FluxDossier Flux(opendir(Dossier.c_str()));
     if (!Flux) return Contenu;
     const int Descripteur = dirfd(Flux.get());
     struct stat Etat;
-    if (fstat(Descripteur, &Etat) != 0) return Contenu;
+    struct statfs Systeme;
+    if (fstat(Descripteur, &Etat) != 0 || fstatfs(Descripteur, &Systeme) != 0) return Contenu;
     Contenu.Lisible = true;
     Contenu.Peripherique = Etat.st_dev;
     Contenu.Inode = Etat.st_ino;
-    // Une lecture interrompue garde les entrées déjà lues.
-    while (const dirent* Entree = readdir(Flux.get())) {
-        if (EstPointOuPointPoint(Entree->d_name)) continue;
-        auto& Liste = EstSousDossier(Descripteur, *Entree) ? Contenu.SousDossiers : Contenu.Fichiers;
-        Liste.push_back({Entree->d_name, Entree->d_type});
-    }
+    Contenu.DuNoyau = EstDuNoyau(Systeme);
     Contenu.Flux = std::move(Flux);
     return Contenu;
+}
+
+void LireEntrees(ContenuDossier& Contenu) {
+    if (!Contenu.Flux) return;
+    const int Descripteur = Contenu.Descripteur();
+    // Une lecture interrompue garde les entrées déjà lues.
+    while (const dirent* Entree = readdir(Contenu.Flux.get())) {
+        if (EstPointOuPointPoint(Entree->d_name)) continue;
+        auto& Liste =
+            EstSousDossier(Descripteur, *Entree) ? Contenu.SousDossiers : Contenu.Fichiers;
+        Liste.push_back({Entree->d_name, Entree->d_type});
+    }
 }
 
 }  // namespace catalogue

@@ -24,6 +24,9 @@ struct ContenuDossier {
     bool Lisible = false;  // faux : dossier impossible à ouvrir, aucune entrée
     dev_t Peripherique = 0;
     ino_t Inode = 0;
+    // Sur un système de fichiers du noyau (proc, sysfs, cgroup...) : aucune photo, et des
+    // liens (/proc/*/cwd, /proc/*/fd, /sys) qui rendraient un parcours de "/" sans fin.
+    bool DuNoyau = false;
     // Reste ouvert pour lire les fichiers par leur nom ; à fermer (reset) avant de
     // descendre, pour qu'une arborescence profonde n'épuise pas les descripteurs.
     FluxDossier Flux;
@@ -32,8 +35,12 @@ struct ContenuDossier {
     std::vector<EntreeDossier> Fichiers;
 };
 
-// "." et ".." omis, entrées cachées gardées, dans l'ordre du système de fichiers.
-// Ne lève rien : un dossier illisible donne un contenu vide.
-ContenuDossier ListerDossier(const std::string& Dossier);
+// Ouvre et identifie le dossier sans lire ses entrées, pour que l'appelant puisse
+// encore y renoncer. Ne lève rien : un dossier illisible donne un contenu vide.
+ContenuDossier OuvrirDossier(const std::string& Dossier);
+
+// Entrées d'un dossier ouvert : "." et ".." omis, entrées cachées gardées, dans l'ordre
+// du système de fichiers.
+void LireEntrees(ContenuDossier& Contenu);
 
 }  // namespace catalogue

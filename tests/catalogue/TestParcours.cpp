@@ -1,13 +1,16 @@
 // Parcours complet : la liste arborescente et le texte CSV d'arborescences fabriquées.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,7 @@ constexpr std::time_t Noel2019 = 1577265300;
 constexpr std::time_t An2020 = 1577836800;
 
 class Parcours : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { catalogue::DefinirParametresFormat({"/", ":"}); }
 
     struct Textes {
@@ -138,7 +141,8 @@ TEST_F(Parcours, RacineRefuseeLeveSonErreurEtVideLesTextes) {
         {"", "EArgumentException", "Le dossier racine est vide."},
         {"   ", "EArgumentException", "Le dossier racine est vide."},
         {" \t\r\n\v\f", "EArgumentException", "Le dossier racine est vide."},
-        {std::string("/tmp\0x", 6), "EInOutArgumentException", "Caractères non valides dans le chemin"},
+        {std::string("/tmp\0x", 6), "EInOutArgumentException",
+         "Caractères non valides dans le chemin"},
         {"/" + std::string(4096, 'a'), "EPathTooLongException", "Le chemin spécifié est trop long"},
         {Temp / "Absent/", "EDirectoryNotFoundException",
          "Le dossier \"" + Temp / "Absent" + "\" est introuvable."},
@@ -186,13 +190,80 @@ TEST_F(Parcours, RacineDuSystemeDonneLaLigneVide) {
     close(Tube[1]);
     std::string Lu;
     char Tampon[4096];
-    for (ssize_t N; (N = read(Tube[0], Tampon, sizeof Tampon)) > 0;) Lu.append(Tampon, static_cast<std::size_t>(N));
+    for (ssize_t N; (N = read(Tube[0], Tampon, sizeof Tampon)) > 0;)
+        Lu.append(Tampon, static_cast<std::size_t>(N));
     close(Tube[0]);
     int Etat = 0;
     waitpid(Enfant, &Etat, 0);
     ASSERT_TRUE(WIFEXITED(Etat) && WEXITSTATUS(Etat) == 0);
-    EXPECT_EQ(Lu, "[]\r\n  x.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n  [d]\r\n|"
-                  "\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
+    EXPECT_EQ(Lu,
+              "[]\r\n  x.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n  [d]\r\n|"
+              "\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
+}
+
+// Parcours et profondeur dans un enfant : une descente sans fin (dans /proc, /sys) y est
+// coupée par l'alarme et fait échouer le cas au lieu de le bloquer.
+tests::ResultatProcessus ListerBorne(const std::string& Racine,
+                                     const std::function<std::string()>& Preparer = {}) {
+    return tests::ExecuterFonction([&] {
+        alarm(120);
+        if (Preparer)
+            if (std::string Refus = Preparer(); !Refus.empty()) return Refus;
+        std::string TXT, CSV;
+        ListerImagesJpeg(Racine, TXT, CSV);
+        return TXT + "|" + CSV + "|" + std::to_string(catalogue::CalculerProfondeurMax(Racine, 0));
+    });
+}
+
+// Un lien vers /proc ou /sys : sa ligne, rien dessous, et la profondeur comptée à son niveau.
+TEST_F(Parcours, LiensVersSystemesDuNoyauGardentLeurLigneSansContenu) {
+    FixerDateModification(Temp.CreerFichier("R/x.jpg"), An2020);
+    Temp.CreerLien("R/noyau", "/sys");
+    Temp.CreerLien("R/sous/processus", "/proc");
+    Temp.CreerLien("R/sous/soi", "/proc/self");
+    const tests::ResultatProcessus R = ListerBorne(Temp / "R");
+    ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
+    EXPECT_EQ(R.Sortie,
+              "[R]\r\n"
+              "  x.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n"
+              "  [noyau]\r\n"
+              "  [sous]\r\n"
+              "    [processus]\r\n"
+              "    [soi]\r\n|"
+              "\"\";\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n|2");
+}
+
+// "/" d'une machine réelle : un petit arbre où proc et sysfs sont montés, dans un espace de
+// montage privé (rien ne remonte vers celui du test), puis enfermé par chroot.
+TEST_F(Parcours, RacineDuSystemeAvecProcEtSysMontesNeDescendPasDedans) {
+    if (getuid() != 0) GTEST_SKIP() << "monter proc et sysfs demande root";
+    FixerDateModification(Temp.CreerFichier("monde/x.jpg"), An2020);
+    Temp.CreerDossier("monde/d");
+    const std::string Proc = Temp.CreerDossier("monde/proc");
+    const std::string Sys = Temp.CreerDossier("monde/sys");
+    catalogue::CleDeTri("a");  // collateur prêt avant l'enfermement
+    const tests::ResultatProcessus R = ListerBorne("/", [&]() -> std::string {
+        const auto Refus = [](const char* Etape) {
+            return std::string("refusé : ") + Etape + " : " + strerror(errno);
+        };
+        if (unshare(CLONE_NEWNS) != 0) return Refus("unshare");
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return Refus("rprivate");
+        if (mount("proc", Proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+            return Refus("mount proc");
+        if (mount("sysfs", Sys.c_str(), "sysfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+            return Refus("mount sysfs");
+        if (chroot((Temp / "monde").c_str()) != 0 || chdir("/") != 0) return Refus("chroot");
+        return {};
+    });
+    ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
+    EXPECT_EQ(R.Sortie,
+              "[]\r\n"
+              "  x.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n"
+              "  [d]\r\n"
+              "  [proc]\r\n"
+              "  [sys]\r\n|"
+              "\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n|1");
 }
 
 TEST_F(Parcours, TriDeLaLocaleCasseIgnoreeChiffresCommeCaracteresImagesAvantDossiers) {
@@ -204,28 +275,26 @@ TEST_F(Parcours, TriDeLaLocaleCasseIgnoreeChiffresCommeCaracteresImagesAvantDoss
     Temp.CreerDossier("R/.cache");
     const Textes T = Lister(Temp / "R");
     const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
-    EXPECT_EQ(T.TXT, "[R]\r\n"
-                     "  .cachee.jpg" + Date +
-                     "  10.jpg" + Date +
-                     "  9.jpg" + Date +
-                     "  A.JPG" + Date +
-                     "  b.jpg" + Date +
-                     "  c.jpeg" + Date +
-                     "  [.cache]\r\n"
-                     "  [0dossier]\r\n"
-                     "  [alpha]\r\n"
-                     "  [Zeta]\r\n");
+    EXPECT_EQ(T.TXT,
+              "[R]\r\n"
+              "  .cachee.jpg" +
+                  Date + "  10.jpg" + Date + "  9.jpg" + Date + "  A.JPG" + Date + "  b.jpg" +
+                  Date + "  c.jpeg" + Date +
+                  "  [.cache]\r\n"
+                  "  [0dossier]\r\n"
+                  "  [alpha]\r\n"
+                  "  [Zeta]\r\n");
 }
 
 TEST_F(Parcours, FiltreJpegSurLesFichiersSeulement) {
-    for (const char* Nom : {"x.JPG", "x.Jpeg", "x.jpe", "x.jfif", "x.jpg.txt", "x", "x.jpg.", ".jpg",
-                            "a:b.jpg"})
+    for (const char* Nom :
+         {"x.JPG", "x.Jpeg", "x.jpe", "x.jfif", "x.jpg.txt", "x", "x.jpg.", ".jpg", "a:b.jpg"})
         FixerDateModification(Temp.CreerFichier(std::string("R/") + Nom), An2020);
     Temp.CreerDossier("R/y.jpg");
     const Textes T = Lister(Temp / "R");
     const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
-    EXPECT_EQ(T.TXT, "[R]\r\n  .jpg" + Date + "  a:b.jpg" + Date + "  x.Jpeg" + Date + "  x.JPG" + Date +
-                         "  [y.jpg]\r\n");
+    EXPECT_EQ(T.TXT, "[R]\r\n  .jpg" + Date + "  a:b.jpg" + Date + "  x.Jpeg" + Date + "  x.JPG" +
+                         Date + "  [y.jpg]\r\n");
 }
 
 TEST_F(Parcours, LiensVersDossiersParcourusEtBouclesArretees) {
@@ -237,15 +306,18 @@ TEST_F(Parcours, LiensVersDossiersParcourusEtBouclesArretees) {
     const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
     // Le lien est un dossier comme un autre ; "ici" et "retour" mènent à un dossier
     // déjà sur la descente : une ligne, rien dessous.
-    EXPECT_EQ(T.TXT, "[R]\r\n"
-                     "  [lien]\r\n"
-                     "    x.jpg" + Date +
-                     "    [ici]\r\n"
-                     "    [retour]\r\n"
-                     "  [vrai]\r\n"
-                     "    x.jpg" + Date +
-                     "    [ici]\r\n"
-                     "    [retour]\r\n");
+    EXPECT_EQ(T.TXT,
+              "[R]\r\n"
+              "  [lien]\r\n"
+              "    x.jpg" +
+                  Date +
+                  "    [ici]\r\n"
+                  "    [retour]\r\n"
+                  "  [vrai]\r\n"
+                  "    x.jpg" +
+                  Date +
+                  "    [ici]\r\n"
+                  "    [retour]\r\n");
     EXPECT_EQ(catalogue::CalculerProfondeurMax(Temp / "R", 0), 2);
 }
 
@@ -255,14 +327,17 @@ TEST_F(Parcours, LienVersLeParentDeLaRacineParcouruJusquALaRacine) {
     Temp.CreerLien("haut/R/parent", "..");
     const Textes T = Lister(Temp / "haut/R");
     const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
-    EXPECT_EQ(T.TXT, "[R]\r\n"
-                     "  x.jpg" + Date +
-                     "  [parent]\r\n"
-                     "    voisin.jpg" + Date +
-                     "    [R]\r\n");
+    EXPECT_EQ(T.TXT,
+              "[R]\r\n"
+              "  x.jpg" +
+                  Date +
+                  "  [parent]\r\n"
+                  "    voisin.jpg" +
+                  Date + "    [R]\r\n");
     // Le dossier retrouvé compte à son niveau : profondeur 2.
-    EXPECT_EQ(T.CSV, "\"\";\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n"
-                     "\"parent\";\"\";\"voisin.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
+    EXPECT_EQ(T.CSV,
+              "\"\";\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n"
+              "\"parent\";\"\";\"voisin.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
 }
 
 // Un dossier illisible : sa ligne, rien dessous, compté à son niveau, aucune erreur.
@@ -277,11 +352,13 @@ TEST_F(Parcours, DossierIllisibleGardeSaLigneSansContenu) {
     const tests::ResultatProcessus R = tests::ExecuterCommeNobody([&] {
         std::string TXT, CSV;
         ListerImagesJpeg(Temp / "R", TXT, CSV);
-        return TXT + "|" + CSV + "|" + std::to_string(catalogue::CalculerProfondeurMax(Temp / "R", 0));
+        return TXT + "|" + CSV + "|" +
+               std::to_string(catalogue::CalculerProfondeurMax(Temp / "R", 0));
     });
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
-    EXPECT_EQ(R.Sortie, "[R]\r\n  a.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n  [ferme]\r\n|"
-                        "\"\";\"a.jpg\";\"01/01/2020\";\"00:00:00\"\r\n|1");
+    EXPECT_EQ(R.Sortie,
+              "[R]\r\n  a.jpg \xE2\x80\x94 01/01/2020 00:00:00\r\n  [ferme]\r\n|"
+              "\"\";\"a.jpg\";\"01/01/2020\";\"00:00:00\"\r\n|1");
 }
 
 // Les noms restent exacts dans le CSV ; la liste n'en montre aucun caractère de commande.
@@ -293,8 +370,8 @@ TEST_F(Parcours, NomsAvecCaracteresDeCommandeEtOctetsInvalides) {
     const Textes T = Lister(Temp / "R");
     const std::string Remplacement = "\xEF\xBF\xBD";
     const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
-    const std::string LigneBizarre = "  a" + Remplacement + "b" + Remplacement + "c" + Remplacement + "d" +
-                                     Remplacement + "[31m.jpg" + Date;
+    const std::string LigneBizarre = "  a" + Remplacement + "b" + Remplacement + "c" +
+                                     Remplacement + "d" + Remplacement + "[31m.jpg" + Date;
     EXPECT_NE(T.TXT.find(LigneBizarre), std::string::npos) << T.TXT;
     EXPECT_NE(T.TXT.find("  " + Invalide + Date), std::string::npos);
     EXPECT_NE(T.CSV.find("\"" + Bizarre + "\";\"01/01/2020\""), std::string::npos);
@@ -308,7 +385,8 @@ TEST_F(Parcours, LectureAnticipeeBorneeParLesDescripteurs) {
     const std::string Image = tests::TexteDe(
         tests::ImageJpeg({tests::SegmentExif({tests::Ascii(36867, "2021:03:03 10:20:30")})}));
     for (int I = 0; I < 60; ++I) {
-        const std::string Chemin = Temp.CreerFichier("R/" + std::to_string(1000 + I) + ".jpg", Image);
+        const std::string Chemin =
+            Temp.CreerFichier("R/" + std::to_string(1000 + I) + ".jpg", Image);
         FixerDateModification(Chemin, An2020);
     }
     const tests::ResultatProcessus R = tests::ExecuterFonction([&] {
@@ -373,20 +451,20 @@ TEST(EstImageJpeg, ExtensionApresLeDernierPointDuNom) {
         bool Attendu;
     };
     const Cas Table[] = {
-        {"/p/x.jpg", true},      {"/p/x.JPG", true},     {"/p/x.Jpeg", true},  {"/p/.jpg", true},
-        {"/p/x.jpe", false},     {"/p/x.jfif", false},   {"/p/x.jpg.txt", false}, {"/p/x", false},
-        {"/p/x.jpg.", false},    {"/p.jpg/x", false},    {"/p/x.JPĢ", false},  {"x.jpeg", true},
+        {"/p/x.jpg", true},   {"/p/x.JPG", true},   {"/p/x.Jpeg", true},     {"/p/.jpg", true},
+        {"/p/x.jpe", false},  {"/p/x.jfif", false}, {"/p/x.jpg.txt", false}, {"/p/x", false},
+        {"/p/x.jpg.", false}, {"/p.jpg/x", false},  {"/p/x.JPĢ", false},     {"x.jpeg", true},
         {"/p/a:b.jpg", true},
     };
     for (const Cas& C : Table) EXPECT_EQ(catalogue::EstImageJpeg(C.Nom), C.Attendu) << C.Nom;
 }
 
 TEST(TrierListe, OrdreDesNomsDansLeurDossier) {
-    std::vector<std::string> Liste = {"/d/b.jpg", "/d/A.JPG", "/d/c.jpeg", "/d/9.jpg", "/d/10.jpg",
-                                      "/d/é.jpg", "/d/e.jpg", "/d/f.jpg"};
+    std::vector<std::string> Liste = {"/d/b.jpg",  "/d/A.JPG", "/d/c.jpeg", "/d/9.jpg",
+                                      "/d/10.jpg", "/d/é.jpg", "/d/e.jpg",  "/d/f.jpg"};
     catalogue::TrierListe(Liste);
-    EXPECT_EQ(Liste, (std::vector<std::string>{"/d/10.jpg", "/d/9.jpg", "/d/A.JPG", "/d/b.jpg", "/d/c.jpeg",
-                                               "/d/e.jpg", "/d/é.jpg", "/d/f.jpg"}));
+    EXPECT_EQ(Liste, (std::vector<std::string>{"/d/10.jpg", "/d/9.jpg", "/d/A.JPG", "/d/b.jpg",
+                                               "/d/c.jpeg", "/d/e.jpg", "/d/é.jpg", "/d/f.jpg"}));
 }
 
 }  // namespace

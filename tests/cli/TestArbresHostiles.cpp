@@ -1,10 +1,9 @@
 // Arborescences hostiles parcourues par clicharbre-cli : la sortie reste juste, rien ne bloque.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/ParametresFormat.h"
@@ -50,7 +49,7 @@ std::vector<std::string> Enregistrements(const std::string& Texte) {
 }
 
 class ArbresHostiles : public ::testing::Test {
-protected:
+  protected:
     std::string Image(const std::string& Relatif, const std::string& Contenu = {}) {
         const std::string Chemin = Temp.CreerFichier(Relatif, Contenu);
         tests::FixerDateModification(Chemin, An2020);
@@ -74,8 +73,19 @@ TEST_F(ArbresHostiles, LienVersLeParentParcouruJusquAuRetourALaRacine) {
     Temp.CreerLien("P/R/parent", Temp / "P");
     const ResultatProcessus R = Cli({Temp / "P/R"});
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
-    EXPECT_EQ(R.Sortie, "[R]\n  x.jpg" + Date + "  [parent]\n    [autre]\n      y.jpg" + Date +
-                            "    [R]\n");
+    EXPECT_EQ(R.Sortie,
+              "[R]\n  x.jpg" + Date + "  [parent]\n    [autre]\n      y.jpg" + Date + "    [R]\n");
+}
+
+// /proc/self est listé comme racine, mais aucun de ses sous-dossiers : cwd et root mènent
+// à de vrais systèmes de fichiers (root au disque entier), fd et task rebouclent sur /proc.
+TEST_F(ArbresHostiles, ProcSelfEnRacineDonneSesSousDossiersSansRienDessous) {
+    const ResultatProcessus R = Cli({"/proc/self"});
+    ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
+    ASSERT_EQ(R.Sortie.rfind("[self]\n", 0), 0u) << R.Sortie.substr(0, 200);
+    for (const char* Ligne : {"\n  [cwd]\n", "\n  [fd]\n", "\n  [root]\n", "\n  [task]\n"})
+        EXPECT_NE(R.Sortie.find(Ligne), std::string::npos) << Ligne;
+    EXPECT_EQ(R.Sortie.find("\n    "), std::string::npos) << R.Sortie.substr(0, 2000);
 }
 
 // Ni le tube ni le périphérique ne sont ouverts : sinon la lecture du tube bloquerait.
@@ -134,7 +144,8 @@ TEST_F(ArbresHostiles, MilleCinqCentsNiveaux) {
     const ResultatProcessus R = Cli({Temp / "R"});
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     std::string Attendu = "[R]\n";
-    for (int I = 0; I < 1500; ++I) Attendu += std::string(2 * static_cast<std::size_t>(I + 1), ' ') + "[d]\n";
+    for (int I = 0; I < 1500; ++I)
+        Attendu += std::string(2 * static_cast<std::size_t>(I + 1), ' ') + "[d]\n";
     Attendu += std::string(2 * 1501, ' ') + "fond.jpg" + Date;
     EXPECT_EQ(R.Sortie, Attendu);
 
@@ -171,16 +182,18 @@ TEST_F(ArbresHostiles, NomsAvecCaracteresDeCommandeEtOctetsInvalides) {
 TEST_F(ArbresHostiles, EnTetesHostilesDonnentLaDateDuFichier) {
     using namespace tests;
     Image("R/tronque.jpg", TexteDe(Octets{0xFF, 0xD8, 0xFF, 0xE1, 0x10}));
-    Image("R/app1-geant.jpg", TexteDe(Concatener({DebutImage(), SegmentBrut(0xE1, 65535, OctetsDe("Exif"))})));
+    Image("R/app1-geant.jpg",
+          TexteDe(Concatener({DebutImage(), SegmentBrut(0xE1, 65535, OctetsDe("Exif"))})));
     Image("R/pas-un-jpeg.jpg", "GIF89a pas du tout une image");
     Image("R/vide.jpg");
-    Image("R/boucle.jpg",
-          TexteDe(ImageJpeg({SegmentExif(Concatener({EnTeteTiff(OrdreOctets::GrandBoutiste),
-                                                     Ifd({{34665, 4, 1, 8}}, OrdreOctets::GrandBoutiste, 8)}))})));
+    Image("R/boucle.jpg", TexteDe(ImageJpeg({SegmentExif(Concatener(
+                              {EnTeteTiff(OrdreOctets::GrandBoutiste),
+                               Ifd({{34665, 4, 1, 8}}, OrdreOctets::GrandBoutiste, 8)}))})));
     const ResultatProcessus R = Cli({Temp / "R"});
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
-    EXPECT_EQ(R.Sortie, "[R]\n  app1-geant.jpg" + Date + "  boucle.jpg" + Date + "  pas-un-jpeg.jpg" + Date +
-                            "  tronque.jpg" + Date + "  vide.jpg" + Date);
+    EXPECT_EQ(R.Sortie, "[R]\n  app1-geant.jpg" + Date + "  boucle.jpg" + Date +
+                            "  pas-un-jpeg.jpg" + Date + "  tronque.jpg" + Date + "  vide.jpg" +
+                            Date);
 }
 
 }  // namespace
