@@ -26,7 +26,7 @@ namespace {
 // Dossiers de la descente en cours : un dossier déjà présent n'est pas relu,
 // ce qui arrête les boucles de liens.
 class CheminDeDescente {
-public:
+  public:
     bool Contient(dev_t Peripherique, ino_t Inode) const {
         return std::any_of(Dossiers.begin(), Dossiers.end(), [&](const auto& D) {
             return D.first == Peripherique && D.second == Inode;
@@ -35,7 +35,7 @@ public:
     void Entrer(dev_t Peripherique, ino_t Inode) { Dossiers.emplace_back(Peripherique, Inode); }
     void Sortir() { Dossiers.pop_back(); }
 
-private:
+  private:
     std::vector<std::pair<dev_t, ino_t>> Dossiers;
 };
 
@@ -98,7 +98,8 @@ struct Parcours {
     // Une image n'existe que dans un dossier lisible, donc ouvert.
     bool LireDate(int Dossier, const EntreeDossier& Image, const Descripteur& DejaOuverte,
                   DateHeure& DateImage) {
-        if (DejaOuverte.Valide()) return LireDateImageOuverte(DejaOuverte.Valeur(), DateImage, Lecteur);
+        if (DejaOuverte.Valide())
+            return LireDateImageOuverte(DejaOuverte.Valeur(), DateImage, Lecteur);
         return LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, DateImage, Lecteur);
     }
 
@@ -123,7 +124,7 @@ struct Parcours {
         }
         TXT += "\r\n";
         CSV += DebutLigneCSV;
-        AjouterChampCSV(CSV, Image.Nom);
+        AjouterChampNomCSV(CSV, Image.Nom);
         CSV += ';';
         AjouterChampCSV(CSV, DateCSV);
         CSV += ';';
@@ -166,7 +167,7 @@ struct Parcours {
             Enfant.Chemin = Joindre(Courant.Chemin, SousDossier.Nom);
             Enfant.Niveau = Courant.Niveau + 1;
             Enfant.ColonnesCSV = Courant.ColonnesCSV;
-            AjouterChampCSV(Enfant.ColonnesCSV, SousDossier.Nom);
+            AjouterChampNomCSV(Enfant.ColonnesCSV, SousDossier.Nom);
             Enfant.ColonnesCSV += ';';
             Enfant.NombreColonnes = Courant.NombreColonnes + 1;
             ParcourirDossier(Enfant);
@@ -175,8 +176,8 @@ struct Parcours {
     }
 };
 
-int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant,
-                   CheminDeDescente& Descente, const SuiviCatalogue* Suivi) {
+int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant, CheminDeDescente& Descente,
+                   const SuiviCatalogue* Suivi) {
     VerifierArret(Suivi);
     ContenuDossier Contenu = ListerSansBoucle(DossierCourant, Descente);
     Contenu.Flux.reset();
