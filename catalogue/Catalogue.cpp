@@ -146,7 +146,7 @@ struct Parcours {
         }
         TXT += "\r\n";
         CSV += DebutLigneCSV;
-        AjouterChampCSV(CSV, Image.Nom);
+        AjouterChampNomCSV(CSV, Image.Nom);
         CSV += ';';
         AjouterChampCSV(CSV, DateCSV);
         CSV += ';';
@@ -189,7 +189,7 @@ struct Parcours {
             Enfant.Chemin = Joindre(Courant.Chemin, SousDossier.Nom);
             Enfant.Niveau = Courant.Niveau + 1;
             Enfant.ColonnesCSV = Courant.ColonnesCSV;
-            AjouterChampCSV(Enfant.ColonnesCSV, SousDossier.Nom);
+            AjouterChampNomCSV(Enfant.ColonnesCSV, SousDossier.Nom);
             Enfant.ColonnesCSV += ';';
             Enfant.NombreColonnes = Courant.NombreColonnes + 1;
             ParcourirDossier(Enfant);

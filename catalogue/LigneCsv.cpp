@@ -4,12 +4,31 @@
 
 namespace catalogue {
 
-void AjouterChampCSV(std::string& Ligne, std::string_view Valeur) {
-    Ligne += '"';
+namespace {
+
+void AjouterGuillemetsDoubles(std::string& Ligne, std::string_view Valeur) {
     for (const char C : Valeur) {
         if (C == '"') Ligne += '"';
         Ligne += C;
     }
+}
+
+bool CommenceCommeUneFormule(std::string_view Nom) {
+    return !Nom.empty() && std::string_view("=+-@\t\r").find(Nom.front()) != std::string_view::npos;
+}
+
+}  // namespace
+
+void AjouterChampCSV(std::string& Ligne, std::string_view Valeur) {
+    Ligne += '"';
+    AjouterGuillemetsDoubles(Ligne, Valeur);
+    Ligne += '"';
+}
+
+void AjouterChampNomCSV(std::string& Ligne, std::string_view Nom) {
+    Ligne += '"';
+    if (CommenceCommeUneFormule(Nom)) Ligne += '\'';
+    AjouterGuillemetsDoubles(Ligne, Nom);
     Ligne += '"';
 }
 
@@ -35,8 +54,9 @@ std::string ConstruireLigneCSV(std::string_view DossierRacine, std::string_view 
                                int ProfondeurMax) {
     const std::string CheminRelatif = CheminRelatifFn(DossierRacine, NomFichier);
     const std::size_t Barre = CheminRelatif.rfind('/');
-    const std::string_view DossierRelatif =
-        Barre == std::string::npos ? std::string_view() : std::string_view(CheminRelatif).substr(0, Barre);
+    const std::string_view DossierRelatif = Barre == std::string::npos
+                                                ? std::string_view()
+                                                : std::string_view(CheminRelatif).substr(0, Barre);
 
     std::string Ligne;
     Ligne.reserve(CheminRelatif.size() + NomFichier.size() + 64);
@@ -46,14 +66,14 @@ std::string ConstruireLigneCSV(std::string_view DossierRacine, std::string_view 
         std::size_t Fin = DossierRelatif.find('/', Debut);
         if (Fin == std::string_view::npos) Fin = DossierRelatif.size();
         if (Fin > Debut) {
-            AjouterChampCSV(Ligne, DossierRelatif.substr(Debut, Fin - Debut));
+            AjouterChampNomCSV(Ligne, DossierRelatif.substr(Debut, Fin - Debut));
             Ligne += ';';
             ++NombreSousDossiers;
         }
         Debut = Fin + 1;
     }
     for (int I = NombreSousDossiers; I < ProfondeurMax; ++I) Ligne += "\"\";";
-    AjouterChampCSV(Ligne, NomDe(NomFichier));
+    AjouterChampNomCSV(Ligne, NomDe(NomFichier));
     Ligne += ';';
     AjouterChampCSV(Ligne, DatePriseDeVue);
     Ligne += ';';
