@@ -6,8 +6,8 @@
 
 namespace catalogue {
 
-// Chaque caractère de U+0000 à U+001F et U+007F devient U+FFFD ; le reste, même
-// invalide en UTF-8, est gardé octet pour octet.
+// Chaque caractère de U+0000 à U+001F, U+007F et chaque commande bidirectionnelle devient
+// U+FFFD ; le reste, même invalide en UTF-8, est gardé octet pour octet.
 std::string NomAffichable(std::string_view Nom);
 void AjouterNomAffichable(std::string& Texte, std::string_view Nom);
 

@@ -12,6 +12,7 @@
 #include "catalogue/Chemins.h"
 #include "catalogue/Collation.h"
 #include "catalogue/DateImage.h"
+#include "catalogue/DecodageNoms.h"
 #include "catalogue/Exceptions.h"
 #include "catalogue/LecteurJpeg.h"
 #include "catalogue/LectureAnticipee.h"
@@ -84,7 +85,7 @@ void TrierParNom(std::vector<Element>& Liste, Nom NomDeElement) {
 }
 
 void TrierEntrees(std::vector<EntreeDossier>& Entrees) {
-    TrierParNom(Entrees, [](const EntreeDossier& E) -> std::string_view { return E.Nom; });
+    TrierParNom(Entrees, [](const EntreeDossier& E) { return E.TexteDuNom(); });
 }
 
 void Signaler(const SuiviCatalogue* Suivi, const Progression& Compte) {
@@ -116,6 +117,15 @@ struct Parcours {
     CheminDeDescente Descente;
     const SuiviCatalogue* Suivi = nullptr;
     Progression Compte;
+    DecodageNoms Noms{JeuDesNoms()};
+
+    // Les noms lus dans le jeu de la locale servent au tri, à la liste et au CSV ; leurs
+    // octets restent ceux du système de fichiers.
+    void DonnerTextes(std::vector<EntreeDossier>& Entrees) const {
+        std::string Tampon;
+        for (EntreeDossier& E : Entrees)
+            if (Noms.Texte(E.Nom, Tampon).data() == Tampon.data()) E.Texte = Tampon;
+    }
 
     // Une image n'existe que dans un dossier lisible, donc ouvert.
     bool LireDate(int Dossier, const EntreeDossier& Image, const Descripteur& DejaOuverte,
@@ -133,7 +143,7 @@ struct Parcours {
         std::string HeureCSV;
         const bool Trouvee = LireDate(Dossier, Image, DejaOuverte, DateImage);
         TXT += Indentation;
-        AjouterNomAffichable(TXT, Image.Nom);
+        AjouterNomAffichable(TXT, Image.TexteDuNom());
         TXT += " \xE2\x80\x94 ";
         if (Trouvee) {
             DateCSV = FormerDateCSV(DateImage, Format);
@@ -146,7 +156,7 @@ struct Parcours {
         }
         TXT += "\r\n";
         CSV += DebutLigneCSV;
-        AjouterChampNomCSV(CSV, Image.Nom);
+        AjouterChampNomCSV(CSV, Image.TexteDuNom());
         CSV += ';';
         AjouterChampCSV(CSV, DateCSV);
         CSV += ';';
@@ -160,6 +170,8 @@ struct Parcours {
         std::vector<EntreeDossier> Images;
         for (EntreeDossier& Fichier : Contenu.Fichiers)
             if (EstImageJpeg(Fichier.Nom)) Images.push_back(std::move(Fichier));
+        DonnerTextes(Contenu.SousDossiers);
+        DonnerTextes(Images);
         TrierEntrees(Contenu.SousDossiers);
         TrierEntrees(Images);
 
@@ -183,13 +195,13 @@ struct Parcours {
         for (const EntreeDossier& SousDossier : Contenu.SousDossiers) {
             TXT += Indentation;
             TXT += '[';
-            AjouterNomAffichable(TXT, SousDossier.Nom);
+            AjouterNomAffichable(TXT, SousDossier.TexteDuNom());
             TXT += "]\r\n";
             DossierParcouru Enfant;
             Enfant.Chemin = Joindre(Courant.Chemin, SousDossier.Nom);
             Enfant.Niveau = Courant.Niveau + 1;
             Enfant.ColonnesCSV = Courant.ColonnesCSV;
-            AjouterChampNomCSV(Enfant.ColonnesCSV, SousDossier.Nom);
+            AjouterChampNomCSV(Enfant.ColonnesCSV, SousDossier.TexteDuNom());
             Enfant.ColonnesCSV += ';';
             Enfant.NombreColonnes = Courant.NombreColonnes + 1;
             ParcourirDossier(Enfant);
@@ -199,8 +211,8 @@ struct Parcours {
 };
 
 // Chaque dossier trouvé est compté : sur une grande arborescence, cette passe dure.
-int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant,
-                   CheminDeDescente& Descente, const SuiviCatalogue* Suivi, Progression& Compte) {
+int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant, CheminDeDescente& Descente,
+                   const SuiviCatalogue* Suivi, Progression& Compte) {
     VerifierArret(Suivi);
     ContenuDossier Contenu = ListerSelonLaDescente(DossierCourant, Descente);
     Contenu.Flux.reset();
@@ -247,7 +259,8 @@ void ListerImagesJpeg(const std::string& DossierRacine, std::string& TexteTXT,
         throw EDirectoryNotFoundException("Le dossier \"" + Run.Racine + "\" est introuvable.");
     Run.Suivi = Suivi;
     Run.TXT += '[';
-    AjouterNomAffichable(Run.TXT, NomDe(Run.Racine));
+    std::string TexteRacine;
+    AjouterNomAffichable(Run.TXT, Run.Noms.Texte(NomDe(Run.Racine), TexteRacine));
     Run.TXT += "]\r\n";
     Run.ProfondeurMax = ProfondeurSous(Run.Racine, 0, Run.Descente, Suivi, Run.Compte);
     Run.Compte.Etape = Progression::Passe::Lecture;

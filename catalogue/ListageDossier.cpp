@@ -73,7 +73,7 @@ void LireEntrees(ContenuDossier& Contenu) {
         if (EstPointOuPointPoint(Entree->d_name)) continue;
         auto& Liste =
             EstSousDossier(Descripteur, *Entree) ? Contenu.SousDossiers : Contenu.Fichiers;
-        Liste.push_back({Entree->d_name, Entree->d_type});
+        Liste.push_back({Entree->d_name, Entree->d_type, {}});
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace catalogue {
@@ -13,6 +14,10 @@ namespace catalogue {
 struct EntreeDossier {
     std::string Nom;
     unsigned char Type = 0;  // d_type de readdir : DT_REG évite un stat avant l'ouverture
+    // Forme UTF-8 du nom quand elle diffère de ses octets (locale qui n'est pas en UTF-8).
+    std::string Texte;
+
+    std::string_view TexteDuNom() const { return Texte.empty() ? Nom : Texte; }
 };
 
 struct FermerFluxDossier {

@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     if (argc == 6) {
         Fenetre.SaveDialog1->selectFile(QStringLiteral("liste.csv"));
         for (int I = 0; I < 2; ++I) {
-            QFileDialog* Dialogue = I == 0 ? static_cast<QFileDialog*>(Fenetre.FileOpenDialog1)
-                                           : Fenetre.SaveDialog1;
+            QFileDialog* Dialogue =
+                I == 0 ? static_cast<QFileDialog*>(Fenetre.FileOpenDialog1) : Fenetre.SaveDialog1;
             Dialogue->show();
             if (!QTest::qWaitForWindowExposed(Dialogue)) return 1;
             QTest::qWait(300);

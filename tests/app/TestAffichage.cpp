@@ -127,7 +127,8 @@ class TestAffichage : public QObject {
         QTest::addColumn<QString>("Source");
         QTest::addColumn<QString>("Francais");
         QTest::newRow("bouton") << u"QPlatformTheme"_qs << u"Cancel"_qs << u"Annuler"_qs;
-        QTest::newRow("dossier") << u"QAbstractFileIconProvider"_qs << u"Folder"_qs << u"Dossier"_qs;
+        QTest::newRow("dossier") << u"QAbstractFileIconProvider"_qs << u"Folder"_qs
+                                 << u"Dossier"_qs;
         QTest::newRow("lecteur") << u"QAbstractFileIconProvider"_qs << u"Drive"_qs << u"Lecteur"_qs;
     }
 

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -135,6 +137,43 @@ class TestCommandes : public QObject {
                  Octets(catalogue::EncoderTexteCSV("", catalogue::JeuDeCaracteresUtilisateur())));
         QCOMPARE(T.Messages.size(), 2);
         QCOMPARE(T.Messages[1].Texte, Enregistre);
+    }
+
+    // Au clavier : Entrée, celle du pavé numérique et l'espace pressent le bouton qui a le
+    // focus ; après le parcours, le focus revient au bouton qui l'a lancé.
+    void toucheSurLeBoutonQuiALeFocus_data() {
+        QTest::addColumn<int>("Touche");
+        QTest::addColumn<int>("Modificateurs");
+        QTest::newRow("Entrée") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Entrée du pavé") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Espace") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+
+    void toucheSurLeBoutonQuiALeFocus() {
+        QFETCH(int, Touche);
+        QFETCH(int, Modificateurs);
+        const auto Presser = [&](QWidget* Bouton) {
+            QTest::keyClick(Bouton, static_cast<Qt::Key>(Touche),
+                            static_cast<Qt::KeyboardModifiers>(Modificateurs));
+        };
+        QTemporaryDir Racine;
+        RemplirArborescence(Racine.path());
+        Temoin T;
+        T.Dossier = Racine.path();
+        TForm1 Fenetre(InteractionsDe(T));
+        Fenetre.show();
+        QVERIFY(QTest::qWaitForWindowActive(&Fenetre));
+
+        Fenetre.Button1->setFocus();
+        QSignalSpy Fin(&Fenetre, &TForm1::FinParcours);
+        Presser(Fenetre.Button1);
+        QVERIFY(Fin.wait(60000));
+        QCOMPARE(T.Parcours.load(), 1);
+        QCOMPARE(QApplication::focusWidget(), Fenetre.Button1);
+
+        Fenetre.Button2->setFocus();
+        Presser(Fenetre.Button2);
+        QCOMPARE(T.DialoguesFichier.size(), 1);
     }
 
     void dossierSansImageDonneUnFichierVide() {

@@ -14,6 +14,7 @@
 #include "Essais.h"
 #include "Suites.h"
 #include "app/SelecteurDossier.h"
+#include "app/TitreApplication.h"
 #include "app/Unit1.h"
 #include "app/VueListe.h"
 #include "catalogue/ParametresFormat.h"
@@ -120,6 +121,28 @@ class TestDisposition : public QObject {
         for (const int Cote : {16, 24, 32, 48, 64, 128, 256})
             QVERIFY2(Tailles.contains(QSize(Cote, Cote)), qPrintable(QString::number(Cote)));
         QCOMPARE(QCoreApplication::applicationVersion(), u"1.0.0.0"_qs);
+    }
+
+    // « Enregistré ! » seul ferait une boîte plus étroite que sa légende, que le gestionnaire
+    // de fenêtres couperait : la boîte laisse la place de la légende en gras et de trois
+    // boutons de barre de titre.
+    void boiteAssezLargePourSaLegende() {
+        int Largeur = 0;
+        QString Legende;
+        QTimer::singleShot(0, [&] {
+            auto* Boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (Boite == nullptr) return;
+            Largeur = Boite->width();
+            Legende = Boite->windowTitle();
+            Boite->accept();
+        });
+        InteractionsReelles().AfficherMessage(nullptr, TitreApplication(), u"Enregistré !"_qs,
+                                              QMessageBox::NoIcon);
+        QCOMPARE(Legende, TitreApplication());
+        QFont Gras = QApplication::font();
+        Gras.setBold(true);
+        QVERIFY2(Largeur >= QFontMetrics(Gras).horizontalAdvance(Legende) + 3 * 24,
+                 qPrintable(QString::number(Largeur)));
     }
 
     void textesDeQtEnFrancais() {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -48,6 +49,28 @@ QString LegendeSurLeServeur(xcb_window_t Fenetre) {
                              xcb_get_property_value_length(Reponse.get()));
 }
 
+// Côtés des images de l'icône que le serveur X tient pour la fenêtre (_NET_WM_ICON : largeur,
+// hauteur, puis les pixels, image après image).
+QList<int> CotesDeLIconeSurLeServeur(xcb_window_t Fenetre) {
+    xcb_connection_t* Connexion = ConnexionX();
+    const xcb_get_property_cookie_t Demande = xcb_get_property(
+        Connexion, 0, Fenetre, Atome(Connexion, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1u << 24);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> Reponse(
+        xcb_get_property_reply(Connexion, Demande, nullptr), &std::free);
+    QList<int> Cotes;
+    if (!Reponse || Reponse->format != 32) return Cotes;
+    const auto* Valeurs = static_cast<const std::uint32_t*>(xcb_get_property_value(Reponse.get()));
+    const std::size_t Nombre =
+        static_cast<std::size_t>(xcb_get_property_value_length(Reponse.get())) / 4;
+    for (std::size_t I = 0; I + 2 <= Nombre;) {
+        const std::uint32_t Largeur = Valeurs[I], Hauteur = Valeurs[I + 1];
+        if (Largeur != Hauteur) break;
+        Cotes.append(static_cast<int>(Largeur));
+        I += 2 + std::size_t{Largeur} * Hauteur;
+    }
+    return Cotes;
+}
+
 // Ce qu'envoie le bouton de fermeture d'un gestionnaire de fenêtres.
 void DemanderFermeture(xcb_window_t Fenetre) {
     xcb_connection_t* Connexion = ConnexionX();
@@ -81,6 +104,10 @@ class TestFenetreX11 : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
         const auto Id = static_cast<xcb_window_t>(Fenetre.winId());
         QTRY_COMPARE(LegendeSurLeServeur(Id), u"Clicharbre 2.0 — catalogue de photos"_qs);
+        // Le jeu d'icônes entier, 256 pixels compris, atteint le serveur.
+        const QList<int> Cotes = CotesDeLIconeSurLeServeur(Id);
+        for (const int Cote : {16, 24, 32, 48, 64, 128, 256})
+            QVERIFY2(Cotes.contains(Cote), qPrintable(QString::number(Cote)));
 
         QTimer::singleShot(0, &Fenetre, [Id] { DemanderFermeture(Id); });
         QCOMPARE(QApplication::exec(), 0);

@@ -1,6 +1,5 @@
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "catalogue/Affichage.h"
 #include "catalogue/Chemins.h"
@@ -34,8 +33,10 @@ TEST(CheminComplet, FormeAbsolueLexicale) {
 }
 
 TEST(CheminComplet, RefusNulEtLongueur) {
-    EXPECT_THROW(catalogue::CheminComplet(std::string("/a\0b", 4)), catalogue::EInOutArgumentException);
-    EXPECT_THROW(catalogue::CheminComplet("/" + std::string(4095, 'a')), catalogue::EPathTooLongException);
+    EXPECT_THROW(catalogue::CheminComplet(std::string("/a\0b", 4)),
+                 catalogue::EInOutArgumentException);
+    EXPECT_THROW(catalogue::CheminComplet("/" + std::string(4095, 'a')),
+                 catalogue::EPathTooLongException);
     EXPECT_NO_THROW(catalogue::CheminComplet("/" + std::string(4094, 'a')));
     EXPECT_EQ(catalogue::CheminCompletOuVide(std::string("/a\0b", 4)), "");
 }
@@ -50,9 +51,41 @@ TEST(NomDe, PartieApresLeDernierSeparateur) {
 }
 
 TEST(NomAffichable, CaracteresDeCommandeRemplaces) {
-    EXPECT_EQ(catalogue::NomAffichable("a\tb\x7f" "c"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c");
+    EXPECT_EQ(catalogue::NomAffichable("a\tb\x7f"
+                                       "c"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD"
+              "c");
     EXPECT_EQ(catalogue::NomAffichable(std::string("\0\x1f", 2)), "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(catalogue::NomAffichable("Noël \xff.jpg"), "Noël \xff.jpg");
+}
+
+// Une commande bidirectionnelle dans un nom retournerait la date de sa ligne
+// ("rtl10:25:90 8002/30/51 — gpj.jpg") : elle devient U+FFFD, ses voisines non.
+TEST(NomAffichable, CommandesBidirectionnellesRemplacees) {
+    const std::string R = "\xEF\xBF\xBD";
+    struct Cas {
+        const char* Nom;
+        std::string Attendu;
+    };
+    const Cas Table[] = {
+        {"a\xD8\x9C"
+         "b",
+         "a" + R + "b"},  // U+061C
+        {"\xE2\x80\x8E"
+         "x",
+         R + "x"},                                                            // U+200E
+        {"x\xE2\x80\x8F", "x" + R},                                           // U+200F
+        {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", R + R + R + R},  // U+202A à D
+        {"rtl\xE2\x80\xAE"
+         "gpj.jpg",
+         "rtl" + R + "gpj.jpg"},                                              // U+202E
+        {"\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", R + R + R + R},  // U+2066 à 9
+        {"\xD8\x9B\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",          // voisines gardées
+         "\xD8\x9B\xE2\x80\x90\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
+        {"coupé \xE2\x80", "coupé \xE2\x80"},  // séquence tronquée en fin de nom
+    };
+    for (const Cas& C : Table) EXPECT_EQ(catalogue::NomAffichable(C.Nom), C.Attendu) << C.Nom;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Collation.h"
 #include "catalogue/Exceptions.h"
+#include "catalogue/FichierCsv.h"
 #include "catalogue/ParametresFormat.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"
@@ -376,6 +377,43 @@ TEST_F(Parcours, NomsAvecCaracteresDeCommandeEtOctetsInvalides) {
     EXPECT_NE(T.TXT.find("  " + Invalide + Date), std::string::npos);
     EXPECT_NE(T.CSV.find("\"" + Bizarre + "\";\"01/01/2020\""), std::string::npos);
     EXPECT_NE(T.CSV.find("\"" + Invalide + "\";\"01/01/2020\""), std::string::npos);
+}
+
+// Dans une locale Latin-1, les noms Latin-1 sont le cas ordinaire : la liste les montre lus
+// dans ce jeu, le CSV les porte en UTF-8 et son fichier retrouve leurs octets. Le tri suit
+// leurs lettres. Un nom déjà en UTF-8 reste tel quel.
+TEST_F(Parcours, NomsDUneLocaleLatin1LusDansSonJeu) {
+    const std::string Ete = "\xE9t\xE9";  // « été » en ISO-8859-1
+    for (const char* Nom : {"d.jpg", "f.jpg"})
+        FixerDateModification(Temp.CreerFichier(std::string("R/") + Nom), An2020);
+    FixerDateModification(Temp.CreerFichier("R/" + Ete + ".jpg"), An2020);
+    FixerDateModification(Temp.CreerFichier("R/" + Ete + "/No\xC3\xABl.jpg"), An2020);
+    const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
+    for (const char* Locale : {"fr_FR.ISO-8859-1", "fr_FR.ISO-8859-15@euro"}) {
+        tests::VariableTemporaire Tout("LC_ALL", Locale);
+        const Textes T = Lister(Temp / "R");
+        EXPECT_EQ(T.TXT,
+                  "[R]\r\n"
+                  "  d.jpg" +
+                      Date + "  \xC3\xA9t\xC3\xA9.jpg" + Date + "  f.jpg" + Date +
+                      "  [\xC3\xA9t\xC3\xA9]\r\n"
+                      "    No\xC3\xABl.jpg" +
+                      Date)
+            << Locale;
+        EXPECT_NE(T.CSV.find("\"\";\"\xC3\xA9t\xC3\xA9.jpg\""), std::string::npos) << T.CSV;
+        EXPECT_NE(T.CSV.find("\"\xC3\xA9t\xC3\xA9\";\"No\xC3\xABl.jpg\""), std::string::npos);
+        const std::string Fichier =
+            catalogue::EncoderTexteCSV(T.CSV, catalogue::JeuDeCaracteresUtilisateur());
+        EXPECT_NE(Fichier.find("\"\";\"" + Ete + ".jpg\""), std::string::npos);
+        EXPECT_NE(Fichier.find("\"" + Ete + "\";\"No\xEBl.jpg\""), std::string::npos);
+    }
+    // En UTF-8 et sans locale, les noms restent des octets.
+    for (const char* Locale : {"C.UTF-8", "C"}) {
+        tests::VariableTemporaire Tout("LC_ALL", Locale);
+        const Textes T = Lister(Temp / "R");
+        EXPECT_NE(T.TXT.find("  " + Ete + ".jpg" + Date), std::string::npos) << Locale;
+        EXPECT_NE(T.TXT.find("  [" + Ete + "]\r\n"), std::string::npos) << Locale;
+    }
 }
 
 // Peu de descripteurs disponibles : la lecture anticipée se restreint, chaque image garde
