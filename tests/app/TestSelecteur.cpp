@@ -52,6 +52,15 @@ void Taper(SelecteurDossier& Dialogue, const QString& Texte) {
     QTest::qWait(50);
 }
 
+// La vue montrée, en liste ou en détails.
+QAbstractItemView* ListeDe(SelecteurDossier& Dialogue) {
+    for (const char* Nom : {"listView", "treeView"})
+        if (auto* Vue = Dialogue.findChild<QAbstractItemView*>(QString::fromLatin1(Nom));
+            Vue != nullptr && Vue->isVisible())
+            return Vue;
+    return nullptr;
+}
+
 // L'index de la vue du dialogue pour un dossier affiché.
 QModelIndex IndexDe(SelecteurDossier& Dialogue, QAbstractItemView& Liste, const QString& Chemin) {
     auto* Filtre = qobject_cast<QSortFilterProxyModel*>(Liste.model());
@@ -62,12 +71,23 @@ QModelIndex IndexDe(SelecteurDossier& Dialogue, QAbstractItemView& Liste, const 
 }
 
 // Par la fenêtre, comme le ferait le serveur d'affichage : le clic donne aussi le focus.
-void Cliquer(SelecteurDossier& Dialogue, QAbstractItemView& Liste, QPoint Point,
-             bool Double = false) {
-    const QPoint DansLaFenetre = Liste.viewport()->mapTo(&Dialogue, Point);
-    QTest::mouseClick(Dialogue.windowHandle(), Qt::LeftButton, {}, DansLaFenetre);
-    if (Double) QTest::mouseDClick(Dialogue.windowHandle(), Qt::LeftButton, {}, DansLaFenetre);
+void Cliquer(SelecteurDossier& Dialogue, const QString& Chemin, bool Double = false) {
+    QAbstractItemView* Liste = ListeDe(Dialogue);
+    QVERIFY(Liste != nullptr);
+    const QModelIndex Index = IndexDe(Dialogue, *Liste, Chemin);
+    QVERIFY(Index.isValid());
+    const QPoint Point = Liste->viewport()->mapTo(&Dialogue, Liste->visualRect(Index).center());
+    QTest::mouseClick(Dialogue.windowHandle(), Qt::LeftButton, {}, Point);
+    if (Double) QTest::mouseDClick(Dialogue.windowHandle(), Qt::LeftButton, {}, Point);
     QTest::qWait(50);
+}
+
+// Taper un nom ou un chemin, puis valider au clavier.
+Geste TaperPuis(const QString& Texte, Qt::Key Validation = Qt::Key_Return) {
+    return [=](SelecteurDossier& Dialogue) {
+        Taper(Dialogue, Texte);
+        Touche(Validation);
+    };
 }
 
 // Le bouton de validation du dialogue (« Choisir »).
@@ -78,15 +98,6 @@ void CliquerChoisir(SelecteurDossier& Dialogue) {
     QVERIFY(Choisir != nullptr && Choisir->isEnabled());
     QTest::mouseClick(Dialogue.windowHandle(), Qt::LeftButton, {},
                       Choisir->mapTo(&Dialogue, Choisir->rect().center()));
-}
-
-// La vue montrée, en liste ou en détails.
-QAbstractItemView* ListeDe(SelecteurDossier& Dialogue) {
-    for (const char* Nom : {"listView", "treeView"})
-        if (auto* Vue = Dialogue.findChild<QAbstractItemView*>(QString::fromLatin1(Nom));
-            Vue != nullptr && Vue->isVisible())
-            return Vue;
-    return nullptr;
 }
 
 }  // namespace
@@ -152,52 +163,28 @@ class TestSelecteur : public QObject {
     // là que la sélection laissée par la complétion prenait le pas sur le chemin tapé.
     void cheminTapePuisEntreeQuelQueSoitLeDossierOuvert() {
         Fenetre->FileOpenDialog1->setDirectory(Travail);
-        QCOMPARE(Choisir([&](SelecteurDossier& D) {
-                     Taper(D, Sous);
-                     Touche(Qt::Key_Return);
-                 }),
-                 Sous);
+        QCOMPARE(Choisir(TaperPuis(Sous)), Sous);
         VerifierRienALEcran();
 
-        QCOMPARE(Choisir([&](SelecteurDossier& D) {
-                     Taper(D, Travail);
-                     Touche(Qt::Key_Return);
-                 }),
-                 Travail);
+        QCOMPARE(Choisir(TaperPuis(Travail)), Travail);
         VerifierRienALEcran();
 
         // Rouvert dans u, « home-work » proposé : le chemin entier de son sous-dossier.
         QCOMPARE(Fenetre->FileOpenDialog1->directory().absolutePath(), U);
-        QCOMPARE(Choisir([&](SelecteurDossier& D) {
-                     Taper(D, Sous);
-                     Touche(Qt::Key_Return);
-                 }),
-                 Sous);
+        QCOMPARE(Choisir(TaperPuis(Sous)), Sous);
         VerifierRienALEcran();
 
-        QCOMPARE(Choisir([&](SelecteurDossier& D) {
-                     Taper(D, U + "/ailleurs");
-                     Touche(Qt::Key_Enter);
-                 }),
-                 U + "/ailleurs");
+        QCOMPARE(Choisir(TaperPuis(U + "/ailleurs", Qt::Key_Enter)), U + "/ailleurs");
         VerifierRienALEcran();
     }
 
     void nomRelatifEtDossierPersonnel() {
         Fenetre->FileOpenDialog1->setDirectory(Travail);
-        QCOMPARE(Choisir([&](SelecteurDossier& D) {
-                     Taper(D, QStringLiteral("autre"));
-                     Touche(Qt::Key_Return);
-                 }),
-                 Autre);
+        QCOMPARE(Choisir(TaperPuis(QStringLiteral("autre"))), Autre);
         const QByteArray MaisonAvant = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(Racine.path()));
         const auto Retablir = qScopeGuard([&] { qputenv("HOME", MaisonAvant); });
-        QCOMPARE(Choisir([&](SelecteurDossier& D) {
-                     Taper(D, QStringLiteral("~/u/home-work/sousdossier"));
-                     Touche(Qt::Key_Return);
-                 }),
-                 Sous);
+        QCOMPARE(Choisir(TaperPuis(QStringLiteral("~/u/home-work/sousdossier"))), Sous);
         VerifierRienALEcran();
     }
 
@@ -205,24 +192,15 @@ class TestSelecteur : public QObject {
     void dossierCliqueOuOuvert() {
         Fenetre->FileOpenDialog1->setDirectory(Travail);
         QCOMPARE(Choisir([&](SelecteurDossier& D) {
-                     QAbstractItemView* Liste = ListeDe(D);
-                     QVERIFY(Liste != nullptr);
-                     const QModelIndex Index = IndexDe(D, *Liste, Autre);
-                     QVERIFY(Index.isValid());
-                     Cliquer(D, *Liste, Liste->visualRect(Index).center());
+                     Cliquer(D, Autre);
                      CliquerChoisir(D);
                  }),
                  Autre);
 
         Fenetre->FileOpenDialog1->setDirectory(Travail);
         QCOMPARE(Choisir([&](SelecteurDossier& D) {
-                     QAbstractItemView* Liste = ListeDe(D);
-                     QVERIFY(Liste != nullptr);
-                     const QModelIndex Index = IndexDe(D, *Liste, Sous);
-                     QVERIFY(Index.isValid());
-                     const QPoint Point = Liste->visualRect(Index).center();
-                     Cliquer(D, *Liste, Point);
-                     Cliquer(D, *Liste, Point, true);
+                     Cliquer(D, Sous);
+                     Cliquer(D, Sous, true);
                      QTRY_COMPARE(D.directory().absolutePath(), Sous);
                      CliquerChoisir(D);
                  }),
