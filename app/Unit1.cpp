@@ -18,7 +18,7 @@
 #include "app/SelecteurDossier.h"
 #include "app/TitreApplication.h"
 #include "app/VueListe.h"
-#include "catalogue/FichierCsv.h"
+#include "catalogue/csv/FichierCsv.h"
 #include "catalogue/ParametresFormat.h"
 
 std::string CSVGlobal;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/LecteurJpeg.h"
-#include "catalogue/LigneCsv.h"
+#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/csv/LigneCsv.h"
 
 namespace {
 

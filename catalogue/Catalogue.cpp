@@ -8,17 +8,17 @@
 #include <numeric>
 #include <utility>
 
-#include "catalogue/Affichage.h"
-#include "catalogue/Chemins.h"
-#include "catalogue/Collation.h"
 #include "catalogue/DateImage.h"
-#include "catalogue/DecodageNoms.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/LecteurJpeg.h"
 #include "catalogue/LectureAnticipee.h"
-#include "catalogue/LigneCsv.h"
-#include "catalogue/ListageDossier.h"
+#include "catalogue/NomAffichable.h"
 #include "catalogue/ParametresFormat.h"
+#include "catalogue/csv/LigneCsv.h"
+#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/systeme/Chemins.h"
+#include "catalogue/systeme/Collation.h"
+#include "catalogue/systeme/DecodageNoms.h"
+#include "catalogue/systeme/ListageDossier.h"
 
 namespace catalogue {
 

@@ -6,9 +6,7 @@ namespace catalogue {
 
 namespace {
 
-bool EstBissextile(int Annee) {
-    return (Annee % 4 == 0 && Annee % 100 != 0) || Annee % 400 == 0;
-}
+bool EstBissextile(int Annee) { return (Annee % 4 == 0 && Annee % 100 != 0) || Annee % 400 == 0; }
 
 int JoursDuMois(int Annee, int Mois) {
     static constexpr int Jours[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -32,7 +30,8 @@ std::int64_t JoursDepuisEpoque(int Annee, int Mois, int Jour) {
     const std::int64_t AnneeDeEre = A - Ere * 400;
     const std::int64_t M = Mois > 2 ? Mois - 3 : Mois + 9;
     const std::int64_t JourDeAnnee = (153 * M + 2) / 5 + Jour - 1;
-    const std::int64_t JourDeEre = AnneeDeEre * 365 + AnneeDeEre / 4 - AnneeDeEre / 100 + JourDeAnnee;
+    const std::int64_t JourDeEre =
+        AnneeDeEre * 365 + AnneeDeEre / 4 - AnneeDeEre / 100 + JourDeAnnee;
     return Ere * 146097 + JourDeEre - 719468;
 }
 

@@ -5,8 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "catalogue/Descripteur.h"
-#include "catalogue/LecteurJpeg.h"
+#include "catalogue/entetes/DatesEnTete.h"
+#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/systeme/Descripteur.h"
 
 namespace catalogue {
 

@@ -7,17 +7,17 @@
 namespace catalogue {
 
 class Exception : public std::runtime_error {
-public:
+  public:
     explicit Exception(const std::string& Message) : std::runtime_error(Message) {}
     // Nom de la classe, pour le gestionnaire de dernier recours.
     virtual const char* NomClasse() const noexcept { return "Exception"; }
 };
 
-#define CATALOGUE_EXCEPTION(Nom, Parent)                                        \
-    class Nom : public Parent {                                                 \
-    public:                                                                     \
-        using Parent::Parent;                                                   \
-        const char* NomClasse() const noexcept override { return #Nom; }        \
+#define CATALOGUE_EXCEPTION(Nom, Parent)                                 \
+    class Nom : public Parent {                                          \
+      public:                                                            \
+        using Parent::Parent;                                            \
+        const char* NomClasse() const noexcept override { return #Nom; } \
     }
 
 CATALOGUE_EXCEPTION(EArgumentException, Exception);

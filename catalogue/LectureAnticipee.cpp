@@ -15,14 +15,17 @@ std::size_t FenetreSelonLaLimite() {
     rlimit Limite{};
     if (getrlimit(RLIMIT_NOFILE, &Limite) != 0 || Limite.rlim_cur == RLIM_INFINITY)
         return LectureAnticipee::Fenetre;
-    const auto Part = static_cast<std::size_t>(Limite.rlim_cur / LectureAnticipee::PartDesDescripteurs);
+    const auto Part =
+        static_cast<std::size_t>(Limite.rlim_cur / LectureAnticipee::PartDesDescripteurs);
     return std::clamp<std::size_t>(Part, 1, LectureAnticipee::Fenetre);
 }
 
 }  // namespace
 
 LectureAnticipee::LectureAnticipee(int Dossier, const std::vector<EntreeDossier>& Images)
-    : Dossier_(Dossier), Images_(Images), Fenetre_(Images.size() < 2 ? 0 : FenetreSelonLaLimite()) {}
+    : Dossier_(Dossier),
+      Images_(Images),
+      Fenetre_(Images.size() < 2 ? 0 : FenetreSelonLaLimite()) {}
 
 Descripteur LectureAnticipee::Prendre(std::size_t I) {
     // Une seule image : rien à gagner à l'ouvrir d'avance.
@@ -37,10 +40,10 @@ Descripteur LectureAnticipee::Prendre(std::size_t I) {
     for (std::size_t J = Premier_ + Ouverts_.size(); J < Fin; ++J) {
         const EntreeDossier& Image = Images_[J];
         // Seules les entrées ordinaires : un tube ou un périphérique n'est jamais ouvert.
-        Descripteur Fichier(Image.Type == DT_REG
-                                ? openat(Dossier_, Image.Nom.c_str(),
-                                         O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
-                                : -1);
+        Descripteur Fichier(
+            Image.Type == DT_REG
+                ? openat(Dossier_, Image.Nom.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
+                : -1);
         // Plus de descripteurs : la fenêtre s'arrête là, l'image courante passe avant.
         if (!Fichier.Valide() && (errno == EMFILE || errno == ENFILE) && J > I) break;
         if (Fichier.Valide())

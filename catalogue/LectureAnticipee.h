@@ -7,13 +7,13 @@
 #include <deque>
 #include <vector>
 
-#include "catalogue/Descripteur.h"
-#include "catalogue/ListageDossier.h"
+#include "catalogue/systeme/Descripteur.h"
+#include "catalogue/systeme/ListageDossier.h"
 
 namespace catalogue {
 
 class LectureAnticipee {
-public:
+  public:
     // Nombre d'images ouvertes d'avance (un dossier d'appareil photo entier, le plus
     // souvent), et octets demandés pour chacune. Mesuré à froid sur 20 000 images :
     // 32 donnait 0,32 fois le plancher séquentiel, 128 en donne 0,26.
@@ -29,7 +29,7 @@ public:
     // invalide sinon (entrée qui n'est pas un fichier ordinaire, ouverture refusée).
     Descripteur Prendre(std::size_t I);
 
-private:
+  private:
     int Dossier_;
     const std::vector<EntreeDossier>& Images_;
     std::size_t Fenetre_;

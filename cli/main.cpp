@@ -14,7 +14,7 @@
 #include "TexteProgression.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/FichierCsv.h"
+#include "catalogue/csv/FichierCsv.h"
 #include "catalogue/MessageErreur.h"
 #include "catalogue/ParametresFormat.h"
 

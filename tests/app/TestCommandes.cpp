@@ -24,7 +24,9 @@
 #include "app/TitreApplication.h"
 #include "app/Unit1.h"
 #include "app/VueListe.h"
-#include "catalogue/FichierCsv.h"
+#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/systeme/MessagesSysteme.h"
+#include "catalogue/systeme/JeuDeCaracteres.h"
 
 using namespace essais;
 

@@ -18,6 +18,7 @@
 #include "app/Unit1.h"
 #include "app/VueListe.h"
 #include "catalogue/ParametresFormat.h"
+#include "catalogue/systeme/SeparateursLocale.h"
 
 using namespace essais;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "catalogue/Affichage.h"
-#include "catalogue/Chemins.h"
+#include "catalogue/NomAffichable.h"
+#include "catalogue/systeme/Chemins.h"
 #include "catalogue/Exceptions.h"
 
 namespace {

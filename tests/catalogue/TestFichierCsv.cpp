@@ -23,7 +23,9 @@
 #include <tuple>
 
 #include "catalogue/Exceptions.h"
-#include "catalogue/FichierCsv.h"
+#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/systeme/MessagesSysteme.h"
+#include "catalogue/systeme/JeuDeCaracteres.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {

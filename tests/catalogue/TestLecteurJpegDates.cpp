@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/LecteurJpeg.h"
+#include "catalogue/entetes/DatesEnTete.h"
+#include "catalogue/entetes/LecteurJpeg.h"
 #include "outils/AffichageJpeg.h"
 
 namespace {

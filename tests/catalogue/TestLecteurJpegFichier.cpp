@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/LecteurJpeg.h"
+#include "catalogue/entetes/LecteurJpeg.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "catalogue/Descripteur.h"
-#include "catalogue/LecteurJpeg.h"
+#include "catalogue/systeme/Descripteur.h"
+#include "catalogue/entetes/LecteurJpeg.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/LigneCsv.h"
+#include "catalogue/csv/LigneCsv.h"
 #include "catalogue/ParametresFormat.h"
 #include "outils/DossierTemporaire.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "catalogue/OctetsVerifies.h"
+#include "catalogue/entetes/OctetsVerifies.h"
 
 namespace {
 

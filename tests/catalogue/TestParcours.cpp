@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/Collation.h"
+#include "catalogue/systeme/Collation.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/FichierCsv.h"
+#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/systeme/JeuDeCaracteres.h"
 #include "catalogue/ParametresFormat.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"

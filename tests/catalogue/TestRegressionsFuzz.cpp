@@ -3,7 +3,8 @@
 
 #include <filesystem>
 
-#include "catalogue/LecteurJpeg.h"
+#include "catalogue/entetes/DatesEnTete.h"
+#include "catalogue/entetes/LecteurJpeg.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {

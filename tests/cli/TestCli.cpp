@@ -8,7 +8,7 @@
 
 #include "TexteProgression.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/FichierCsv.h"
+#include "catalogue/csv/FichierCsv.h"
 #include "catalogue/ParametresFormat.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/Processus.h"

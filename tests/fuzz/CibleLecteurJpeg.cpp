@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "catalogue/LecteurJpeg.h"
+#include "catalogue/entetes/DatesEnTete.h"
+#include "catalogue/entetes/LecteurJpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t Taille) {
     const catalogue::ChampsDatesJpeg Champs =

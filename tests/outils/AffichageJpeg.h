@@ -6,7 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "catalogue/LecteurJpeg.h"
+#include "catalogue/entetes/DatesEnTete.h"
+#include "catalogue/entetes/LecteurJpeg.h"
 
 namespace tests {
 

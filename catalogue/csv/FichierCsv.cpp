@@ -1,4 +1,4 @@
-#include "catalogue/FichierCsv.h"
+#include "catalogue/csv/FichierCsv.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -11,9 +11,11 @@
 #include <string_view>
 #include <utility>
 
-#include "catalogue/Chemins.h"
-#include "catalogue/Descripteur.h"
 #include "catalogue/Exceptions.h"
+#include "catalogue/systeme/Chemins.h"
+#include "catalogue/systeme/Descripteur.h"
+#include "catalogue/systeme/JeuDeCaracteres.h"
+#include "catalogue/systeme/MessagesSysteme.h"
 
 namespace catalogue {
 
@@ -172,7 +174,23 @@ void EcrireSurPlace(Descripteur Fichier, std::string_view Octets) {
     if (Fichier.Fermer() != 0) ErreurEcriture(errno);
 }
 
+constexpr std::string_view MarqueUTF8 = "\xEF\xBB\xBF";
+constexpr std::string_view FinDeLigne = "\r\n";
+
 }  // namespace
+
+std::string EncoderTexteCSV(std::string_view TexteCSV, const std::string& JeuDeCaracteres) {
+    const std::string_view Fin =
+        !TexteCSV.empty() && !TexteCSV.ends_with(FinDeLigne) ? FinDeLigne : std::string_view();
+    if (!EstJeuUtf8(JeuDeCaracteres)) return ConvertirDepuisUtf8(TexteCSV, Fin, JeuDeCaracteres);
+    // En UTF-8 les octets restent ceux des noms, même invalides.
+    std::string Sortie;
+    Sortie.reserve(MarqueUTF8.size() + TexteCSV.size() + Fin.size());
+    Sortie += MarqueUTF8;
+    Sortie += TexteCSV;
+    Sortie += Fin;
+    return Sortie;
+}
 
 void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV) {
     EcrireFichierCSV(NomFichier, TexteCSV, JeuDeCaracteresUtilisateur());

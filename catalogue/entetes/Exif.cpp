@@ -1,7 +1,9 @@
+#include "catalogue/entetes/Exif.h"
+
 #include <array>
 
-#include "catalogue/OctetsVerifies.h"
-#include "catalogue/SegmentsJpeg.h"
+#include "catalogue/entetes/OctetsVerifies.h"
+#include "catalogue/entetes/ValeursBrutes.h"
 
 namespace catalogue {
 
@@ -53,7 +55,7 @@ std::optional<std::string> LireTexte(const OctetsVerifies& Tiff, const EntreeIfd
 
 // Un IFD déjà visité termine la lecture : pas de boucle entre IFD.
 class IfdsVisites {
-public:
+  public:
     bool Marquer(std::size_t Debut) {
         for (std::size_t I = 0; I < Nombre_; ++I)
             if (Debuts_[I] == Debut) return false;
@@ -62,7 +64,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::array<std::size_t, 2> Debuts_{};
     std::size_t Nombre_ = 0;
 };

@@ -12,7 +12,7 @@
 namespace catalogue {
 
 class SourceOctets {
-public:
+  public:
     virtual ~SourceOctets() = default;
     // Octets [Debut, Debut + Longueur) du fichier ; rien quand le fichier ou le budget
     // s'arrête avant. La vue ne vaut que jusqu'à l'appel suivant.
@@ -21,24 +21,24 @@ public:
 };
 
 class SourceMemoire final : public SourceOctets {
-public:
+  public:
     explicit SourceMemoire(std::span<const std::uint8_t> Octets);
     std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                          std::size_t Longueur) override;
 
-private:
+  private:
     std::span<const std::uint8_t> Octets_;
 };
 
 // Lit le fichier depuis sa position courante, par morceaux, dans un tampon prêté :
 // un premier read() de 64 Kio, d'autres seulement quand un segment va au-delà.
 class SourceDescripteur final : public SourceOctets {
-public:
+  public:
     SourceDescripteur(int Descripteur, std::vector<std::uint8_t>& Tampon);
     std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                          std::size_t Longueur) override;
 
-private:
+  private:
     bool Completer(std::size_t Fin);
     std::optional<std::size_t> TailleDisponible() const;
 

@@ -1,4 +1,4 @@
-#include "catalogue/ListageDossier.h"
+#include "catalogue/systeme/ListageDossier.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,6 +1,6 @@
-#include "catalogue/LigneCsv.h"
+#include "catalogue/csv/LigneCsv.h"
 
-#include "catalogue/Chemins.h"
+#include "catalogue/systeme/Chemins.h"
 
 namespace catalogue {
 

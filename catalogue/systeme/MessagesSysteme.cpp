@@ -1,7 +1,7 @@
+#include "catalogue/systeme/MessagesSysteme.h"
+
 #include <cerrno>
 #include <string>
-
-#include "catalogue/FichierCsv.h"
 
 namespace catalogue {
 

@@ -17,7 +17,7 @@ constexpr bool EstPlageDans(std::size_t Taille, std::size_t Debut, std::size_t L
 
 // Vue sur un bloc, avec l'ordre des octets de ses entiers.
 class OctetsVerifies {
-public:
+  public:
     explicit OctetsVerifies(std::span<const std::uint8_t> Octets, bool GrandBoutiste = true)
         : Octets_(Octets), GrandBoutiste_(GrandBoutiste) {}
 
@@ -67,7 +67,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::span<const std::uint8_t> Octets_;
     bool GrandBoutiste_;
 };

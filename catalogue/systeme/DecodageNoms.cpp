@@ -1,12 +1,12 @@
-#include "catalogue/DecodageNoms.h"
+#include "catalogue/systeme/DecodageNoms.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
 
-#include "catalogue/FichierCsv.h"
-#include "catalogue/LocaleUtilisateur.h"
+#include "catalogue/systeme/JeuDeCaracteres.h"
+#include "catalogue/systeme/LocaleUtilisateur.h"
 
 namespace catalogue {
 

@@ -1,3 +1,5 @@
+#include "catalogue/systeme/JeuDeCaracteres.h"
+
 #include <langinfo.h>
 #include <locale.h>
 #include <unicode/ucnv.h>
@@ -14,24 +16,13 @@
 #include <type_traits>
 
 #include "catalogue/Exceptions.h"
-#include "catalogue/LocaleUtilisateur.h"
-#include "catalogue/FichierCsv.h"
+#include "catalogue/systeme/LocaleUtilisateur.h"
 
 namespace catalogue {
 
 namespace {
 
 constexpr const char* JeuSansLocale = "windows-1252";
-constexpr std::string_view MarqueUTF8 = "\xEF\xBB\xBF";
-constexpr std::string_view FinDeLigne = "\r\n";
-
-// "utf8", "UTF-8", "utf_8" : les graphies que l'on rencontre dans les noms de locale.
-bool EstUTF8(std::string_view Jeu) {
-    std::string Compact;
-    for (const char C : Jeu)
-        if (C != '-' && C != '_') Compact += static_cast<char>(C | 0x20);
-    return Compact == "utf8";
-}
 
 struct LibererLocale {
     void operator()(std::remove_pointer_t<locale_t>* Locale) const { freelocale(Locale); }
@@ -107,7 +98,10 @@ class Encodeur {
     std::size_t Taille_ = 0;
 };
 
-std::string EncoderParICU(std::string_view Texte, bool AjouterFin, const std::string& Jeu) {
+}  // namespace
+
+std::string ConvertirDepuisUtf8(std::string_view Texte, std::string_view Suite,
+                                const std::string& Jeu) {
     const Convertisseur Cible = OuvrirConvertisseur(Jeu);
     if (!Cible) throw EArgumentException("Jeu de caractères inconnu : " + Jeu);
     // Fixé explicitement : certains convertisseurs d'ICU substituent 0x1A par défaut.
@@ -117,7 +111,7 @@ std::string EncoderParICU(std::string_view Texte, bool AjouterFin, const std::st
     if (U_FAILURE(Erreur)) throw EArgumentException("Jeu de caractères sans \"?\" : " + Jeu);
 
     std::string Sortie;
-    Sortie.reserve(Texte.size() + FinDeLigne.size());
+    Sortie.reserve(Texte.size() + Suite.size());
     Encodeur Conversion(*Cible, Sortie);
     const auto* Octets = reinterpret_cast<const std::uint8_t*>(Texte.data());
     std::size_t Position = 0;
@@ -137,15 +131,17 @@ std::string EncoderParICU(std::string_view Texte, bool AjouterFin, const std::st
         Conversion.Ajouter(Caractere < 0 ? u'?' : Caractere);
         Position += static_cast<std::size_t>(Lus);
     }
-    if (AjouterFin) {
-        Conversion.Ajouter(u'\r');
-        Conversion.Ajouter(u'\n');
-    }
+    for (const char C : Suite) Conversion.Ajouter(static_cast<unsigned char>(C));
     Conversion.Terminer();
     return Sortie;
 }
 
-}  // namespace
+bool EstJeuUtf8(std::string_view Jeu) {
+    std::string Compact;
+    for (const char C : Jeu)
+        if (C != '-' && C != '_') Compact += static_cast<char>(C | 0x20);
+    return Compact == "utf8";
+}
 
 std::string JeuDeCaracteresUtilisateur() {
     const std::string Nom = NomLocaleUtilisateur("LC_CTYPE");
@@ -153,21 +149,9 @@ std::string JeuDeCaracteresUtilisateur() {
     std::string Jeu = JeuDeLocaleInstallee(Nom);
     // Locale non installée : le nom seul dit encore le jeu voulu.
     if (Jeu.empty()) Jeu = SuffixeDuNom(Nom);
-    if (EstUTF8(Jeu)) return "UTF-8";
+    if (EstJeuUtf8(Jeu)) return "UTF-8";
     if (!OuvrirConvertisseur(Jeu)) return JeuSansLocale;
     return Jeu;
-}
-
-std::string EncoderTexteCSV(std::string_view TexteCSV, const std::string& JeuDeCaracteres) {
-    const bool AjouterFin = !TexteCSV.empty() && !TexteCSV.ends_with(FinDeLigne);
-    if (!EstUTF8(JeuDeCaracteres)) return EncoderParICU(TexteCSV, AjouterFin, JeuDeCaracteres);
-    // En UTF-8 les octets restent ceux des noms, même invalides.
-    std::string Sortie;
-    Sortie.reserve(MarqueUTF8.size() + TexteCSV.size() + FinDeLigne.size());
-    Sortie += MarqueUTF8;
-    Sortie += TexteCSV;
-    if (AjouterFin) Sortie += FinDeLigne;
-    return Sortie;
 }
 
 }  // namespace catalogue

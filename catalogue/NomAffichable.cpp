@@ -1,4 +1,4 @@
-#include "catalogue/Affichage.h"
+#include "catalogue/NomAffichable.h"
 
 namespace catalogue {
 

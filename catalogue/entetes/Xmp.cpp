@@ -1,13 +1,15 @@
-#include <sys/random.h>
-#include <unistd.h>
+#include "catalogue/entetes/Xmp.h"
 
 #include <expat.h>
+#include <sys/random.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
 
-#include "catalogue/SegmentsJpeg.h"
+#include "catalogue/entetes/DatesEnTete.h"
+#include "catalogue/entetes/ValeursBrutes.h"
 
 namespace catalogue {
 

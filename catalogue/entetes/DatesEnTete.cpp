@@ -1,6 +1,6 @@
-#include <string_view>
+#include "catalogue/entetes/DatesEnTete.h"
 
-#include "catalogue/LecteurJpeg.h"
+#include <string_view>
 
 namespace catalogue {
 

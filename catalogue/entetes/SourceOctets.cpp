@@ -1,4 +1,4 @@
-#include "catalogue/SourceOctets.h"
+#include "catalogue/entetes/SourceOctets.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "catalogue/LecteurJpeg.h"
-#include "catalogue/OctetsVerifies.h"
+#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/OctetsVerifies.h"
 
 namespace catalogue {
 

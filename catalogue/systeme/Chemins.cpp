@@ -1,4 +1,4 @@
-#include "catalogue/Chemins.h"
+#include "catalogue/systeme/Chemins.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -52,10 +52,11 @@ std::string CheminComplet(std::string_view Chemin) {
     if (Chemin.find('\0') != std::string_view::npos)
         throw EInOutArgumentException("Caractères non valides dans le chemin");
     if (Chemin.size() >= PATH_MAX) throw EPathTooLongException("Le chemin spécifié est trop long");
-    std::string Resultat =
-        !Chemin.empty() && Chemin.front() == '/' ? Normaliser(Chemin)
-                                                  : Normaliser(DossierCourant() + "/" + std::string(Chemin));
-    if (Resultat.size() >= PATH_MAX) throw EPathTooLongException("Le chemin spécifié est trop long");
+    std::string Resultat = !Chemin.empty() && Chemin.front() == '/'
+                               ? Normaliser(Chemin)
+                               : Normaliser(DossierCourant() + "/" + std::string(Chemin));
+    if (Resultat.size() >= PATH_MAX)
+        throw EPathTooLongException("Le chemin spécifié est trop long");
     return Resultat;
 }
 

@@ -1,5 +1,7 @@
-#include "catalogue/OctetsVerifies.h"
-#include "catalogue/SegmentsJpeg.h"
+#include "catalogue/entetes/Iptc.h"
+
+#include "catalogue/entetes/OctetsVerifies.h"
+#include "catalogue/entetes/ValeursBrutes.h"
 
 namespace catalogue {
 

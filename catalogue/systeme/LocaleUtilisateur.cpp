@@ -1,4 +1,4 @@
-#include "catalogue/LocaleUtilisateur.h"
+#include "catalogue/systeme/LocaleUtilisateur.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "catalogue/Collation.h"
+#include "catalogue/systeme/Collation.h"
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "catalogue/LocaleUtilisateur.h"
+#include "catalogue/systeme/LocaleUtilisateur.h"
 
 namespace catalogue {
 
@@ -16,7 +16,7 @@ namespace {
 
 // Le collateur du processus : un seul, fait à la première comparaison.
 class Collateur {
-public:
+  public:
     static Collateur& Processus() {
         static Collateur Instance;
         return Instance;
@@ -25,9 +25,9 @@ public:
     int Comparer(std::string_view A, std::string_view B) {
         UErrorCode Etat = U_ZERO_ERROR;
         std::lock_guard Verrou(Acces);
-        const UCollationResult Resultat = Icu->compareUTF8(
-            icu::StringPiece(A.data(), static_cast<int32_t>(A.size())),
-            icu::StringPiece(B.data(), static_cast<int32_t>(B.size())), Etat);
+        const UCollationResult Resultat =
+            Icu->compareUTF8(icu::StringPiece(A.data(), static_cast<int32_t>(A.size())),
+                             icu::StringPiece(B.data(), static_cast<int32_t>(B.size())), Etat);
         return U_FAILURE(Etat) ? A.compare(B) : static_cast<int>(Resultat);
     }
 
@@ -37,9 +37,9 @@ public:
         std::string Resultat(Texte.length() * 4 + 16, '\0');
         std::lock_guard Verrou(Acces);
         for (;;) {
-            const int32_t Taille = Icu->getSortKey(
-                Texte, reinterpret_cast<uint8_t*>(Resultat.data()),
-                static_cast<int32_t>(Resultat.size()));
+            const int32_t Taille =
+                Icu->getSortKey(Texte, reinterpret_cast<uint8_t*>(Resultat.data()),
+                                static_cast<int32_t>(Resultat.size()));
             if (Taille <= static_cast<int32_t>(Resultat.size())) {
                 // La clé se termine par un octet nul qui ne sert pas à comparer.
                 Resultat.resize(Taille > 0 ? static_cast<std::size_t>(Taille) - 1 : 0);
@@ -49,11 +49,12 @@ public:
         }
     }
 
-private:
+  private:
     Collateur() {
         UErrorCode Etat = U_ZERO_ERROR;
         // C, POSIX ou rien : l'ordre racine d'ICU.
-        Icu.reset(icu::Collator::createInstance(icu::Locale(LangueEtPays(NomLocaleTri()).c_str()), Etat));
+        Icu.reset(
+            icu::Collator::createInstance(icu::Locale(LangueEtPays(NomLocaleTri()).c_str()), Etat));
         if (U_FAILURE(Etat) || !Icu) {
             Etat = U_ZERO_ERROR;
             Icu.reset(icu::Collator::createInstance(icu::Locale::getRoot(), Etat));

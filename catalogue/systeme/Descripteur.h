@@ -9,7 +9,7 @@
 namespace catalogue {
 
 class Descripteur {
-public:
+  public:
     explicit Descripteur(int Valeur = -1) noexcept : Valeur_(Valeur) {}
     ~Descripteur() {
         if (Valeur_ >= 0) ::close(Valeur_);
@@ -29,7 +29,7 @@ public:
         return Resultat != 0 && errno == EINTR ? 0 : Resultat;
     }
 
-private:
+  private:
     int Valeur_;
 };
 

@@ -1,12 +1,18 @@
-#include "catalogue/LecteurJpeg.h"
+#include "catalogue/entetes/LecteurJpeg.h"
 
-#include "catalogue/OctetsVerifies.h"
-#include "catalogue/SegmentsJpeg.h"
-#include "catalogue/SourceOctets.h"
+#include "catalogue/entetes/Exif.h"
+#include "catalogue/entetes/Iptc.h"
+#include "catalogue/entetes/OctetsVerifies.h"
+#include "catalogue/entetes/SourceOctets.h"
+#include "catalogue/entetes/Xmp.h"
 
 namespace catalogue {
 
 namespace {
+
+constexpr std::string_view SignatureExif{"Exif\0\0", 6};
+constexpr std::string_view SignatureXmp{"http://ns.adobe.com/xap/1.0/\0", 29};
+constexpr std::string_view SignaturePhotoshop{"Photoshop 3.0\0", 14};
 
 constexpr std::uint8_t MarqueurSOI = 0xD8;
 constexpr std::uint8_t MarqueurEOI = 0xD9;

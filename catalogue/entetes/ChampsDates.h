@@ -1,0 +1,27 @@
+// Champs de date lus dans un en-tête, bruts : ce que le choix de la date et les oracles
+// comparent.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace catalogue {
+
+// Valeurs brutes des étiquettes lues, telles qu'écrites dans le fichier
+// (sans NUL final). Servent au choix de la date et à la comparaison avec Exiv2.
+struct ChampsDatesJpeg {
+    std::optional<std::string> DateTimeOriginal;     // EXIF 36867
+    std::optional<std::string> SubSecTimeOriginal;   // EXIF 37521
+    std::optional<std::string> OffsetTimeOriginal;   // EXIF 36881
+    std::optional<std::string> DateTimeDigitized;    // EXIF 36868
+    std::optional<std::string> SubSecTimeDigitized;  // EXIF 37522
+    std::optional<std::string> OffsetTimeDigitized;  // EXIF 36882
+    std::optional<std::string> IptcDateCreated;      // IPTC 2:55
+    std::optional<std::string> IptcTimeCreated;      // IPTC 2:60
+    std::optional<std::string> XmpCreateDate;        // xmp:CreateDate
+    std::optional<std::string> XmpDateTimeOriginal;  // exif:DateTimeOriginal
+
+    friend bool operator==(const ChampsDatesJpeg&, const ChampsDatesJpeg&) = default;
+};
+
+}  // namespace catalogue

@@ -1,0 +1,14 @@
+// Bloc EXIF : en-tête TIFF, IFD0 et IFD Exif, où sont les dates.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "catalogue/entetes/ChampsDates.h"
+
+namespace catalogue {
+
+// Bloc TIFF d'un segment EXIF (après "Exif\0\0") : dates de l'IFD Exif.
+void LireBlocTiff(std::span<const std::uint8_t> Tiff, ChampsDatesJpeg& Champs);
+
+}  // namespace catalogue

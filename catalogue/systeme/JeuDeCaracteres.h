@@ -1,0 +1,22 @@
+// Jeu de caractères de la locale de l'utilisateur, et conversion d'un texte UTF-8 vers lui.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace catalogue {
+
+// "UTF-8", un nom compris par ICU ("ISO-8859-1"...), ou "windows-1252" pour les locales
+// C et POSIX.
+std::string JeuDeCaracteresUtilisateur();
+
+// "utf8", "UTF-8", "utf_8" : les graphies que l'on rencontre dans les noms de locale.
+bool EstJeuUtf8(std::string_view Jeu);
+
+// Texte UTF-8 converti vers Jeu, suivi de Suite (ASCII) ; un caractère absent du jeu, ou
+// une séquence qui n'est pas de l'UTF-8, devient "?". Lève EArgumentException pour un jeu
+// inconnu d'ICU.
+std::string ConvertirDepuisUtf8(std::string_view Texte, std::string_view Suite,
+                                const std::string& Jeu);
+
+}  // namespace catalogue
