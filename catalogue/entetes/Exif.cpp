@@ -1,7 +1,5 @@
 #include "catalogue/entetes/Exif.h"
 
-#include <array>
-
 #include "catalogue/entetes/OctetsVerifies.h"
 #include "catalogue/entetes/ValeursBrutes.h"
 
@@ -53,22 +51,6 @@ std::optional<std::string> LireTexte(const OctetsVerifies& Tiff, const EntreeIfd
     return TexteSansNulFinal(*Valeur);
 }
 
-// Un IFD déjà visité termine la lecture : pas de boucle entre IFD.
-class IfdsVisites {
-  public:
-    bool Marquer(std::size_t Debut) {
-        for (std::size_t I = 0; I < Nombre_; ++I)
-            if (Debuts_[I] == Debut) return false;
-        if (Nombre_ == Debuts_.size()) return false;
-        Debuts_[Nombre_++] = Debut;
-        return true;
-    }
-
-  private:
-    std::array<std::size_t, 2> Debuts_{};
-    std::size_t Nombre_ = 0;
-};
-
 void LireIfdExif(const OctetsVerifies& Tiff, std::size_t Debut, ChampsDatesJpeg& Champs) {
     ParcourirIfd(Tiff, Debut, [&](const EntreeIfd& Entree) {
         switch (Entree.Etiquette) {
@@ -115,15 +97,15 @@ void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDatesJpeg& Champs) {
     const auto Ifd0 = Tiff.Lire32(4);
     if (!Magique || *Magique != 42 || !Ifd0) return;
 
-    IfdsVisites Visites;
-    Visites.Marquer(*Ifd0);
     std::optional<std::uint32_t> IfdExif;
     ParcourirIfd(Tiff, *Ifd0, [&](const EntreeIfd& Entree) {
         if (IfdExif || Entree.Etiquette != EtiquetteIfdExif || Entree.Nombre != 1) return;
         if (Entree.Type == TypeLong || Entree.Type == TypeIfd)
             IfdExif = Tiff.Lire32(Entree.PositionValeur);
     });
-    if (IfdExif && Visites.Marquer(*IfdExif)) LireIfdExif(Tiff, *IfdExif, Champs);
+    // Un pointeur Exif vers l'IFD0 lui-même ne désigne pas d'IFD Exif : une date de
+    // l'IFD0 n'est pas une date de prise de vue.
+    if (IfdExif && *IfdExif != *Ifd0) LireIfdExif(Tiff, *IfdExif, Champs);
 }
 
 }  // namespace catalogue
