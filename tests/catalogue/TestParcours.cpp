@@ -421,9 +421,17 @@ TEST_F(Parcours, NomsDUneLocaleLatin1LusDansSonJeu) {
 // la date de son en-tête au lieu de retomber sur celle du fichier. La limite laisse une
 // marge aux sanitiseurs, qui ouvrent eux aussi des tubes.
 TEST_F(Parcours, LectureAnticipeeBorneeParLesDescripteurs) {
-    const std::string Image = tests::TexteDe(
-        tests::ImageJpeg({tests::SegmentExif({tests::Ascii(36867, "2021:03:03 10:20:30")})}));
+    // Chaque image a sa date, à sa minute et sa seconde : une date prise au descripteur
+    // d'une autre se voit sur sa ligne.
+    const auto MinuteSeconde = [](int I) {
+        const auto Deux = [](int N) {
+            return std::string{static_cast<char>('0' + N / 10), static_cast<char>('0' + N % 10)};
+        };
+        return Deux(I) + ":" + Deux(59 - I);
+    };
     for (int I = 0; I < 60; ++I) {
+        const std::string Image = tests::TexteDe(tests::ImageJpeg(
+            {tests::SegmentExif({tests::Ascii(36867, "2021:03:03 10:" + MinuteSeconde(I))})}));
         const std::string Chemin =
             Temp.CreerFichier("R/" + std::to_string(1000 + I) + ".jpg", Image);
         FixerDateModification(Chemin, An2020);
@@ -441,7 +449,8 @@ TEST_F(Parcours, LectureAnticipeeBorneeParLesDescripteurs) {
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     std::string Attendu = "[R]\r\n";
     for (int I = 0; I < 60; ++I)
-        Attendu += "  " + std::to_string(1000 + I) + ".jpg \xE2\x80\x94 03/03/2021 10:20:30\r\n";
+        Attendu += "  " + std::to_string(1000 + I) +
+                   ".jpg \xE2\x80\x94 03/03/2021 10:" + MinuteSeconde(I) + "\r\n";
     EXPECT_EQ(R.Sortie, Attendu);
 }
 
