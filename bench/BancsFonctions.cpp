@@ -1,6 +1,7 @@
 // Bancs des fonctions chaudes du moteur : le lecteur d'en-tête sur chaque sorte de
-// photographie chargée en mémoire, puis lue d'un fichier ouvert ; la ligne CSV ; le tri
-// d'un dossier de 10 000 noms. bancs_fonctions [--photos=DOSSIER] [options de Google Benchmark]
+// photographie chargée en mémoire, puis lue d'un fichier ouvert, en entier ou jusqu'à la
+// date de prise de vue ; la ligne CSV ; le tri d'un dossier de 10 000 noms. bancs_fonctions
+// [--photos=DOSSIER] [options de Google Benchmark]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,8 +18,9 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/entetes/LecteurJpeg.h"
 #include "catalogue/csv/LigneCsv.h"
+#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/SourcesDeDate.h"
 
 namespace {
 
@@ -55,7 +57,9 @@ void AnalyserEnMemoire(benchmark::State& Etat, const std::string& Chemin) {
 }
 
 // Le même en-tête lu d'un fichier en cache : ajoute l'appel read() et le tampon réutilisé.
-void LireDuFichier(benchmark::State& Etat, const std::string& Chemin) {
+// Lecture rend tous les champs, ou la date de prise de vue comme le parcours.
+template <typename Lecture>
+void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Lire) {
     const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (Descripteur < 0) {
         Etat.SkipWithError(("illisible : " + Chemin).c_str());
@@ -64,11 +68,15 @@ void LireDuFichier(benchmark::State& Etat, const std::string& Chemin) {
     catalogue::LecteurEnTeteJpeg Lecteur;
     for (auto _ : Etat) {
         lseek(Descripteur, 0, SEEK_SET);
-        catalogue::ChampsDatesJpeg Champs = Lecteur.Lire(Descripteur);
-        benchmark::DoNotOptimize(Champs);
+        auto Resultat = Lire(Lecteur.Lire(Descripteur));
+        benchmark::DoNotOptimize(Resultat);
     }
     close(Descripteur);
     Etat.SetItemsProcessed(Etat.iterations());
+}
+
+catalogue::ChampsDatesJpeg TousLesChamps(const catalogue::EnTeteJpeg& EnTete) {
+    return catalogue::ChampsComplets(EnTete);
 }
 
 void LigneCSV(benchmark::State& Etat) {
@@ -144,7 +152,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("AnalyserEnTeteJpeg/") + E.Sorte).c_str(),
                                      AnalyserEnMemoire, Chemin);
         benchmark::RegisterBenchmark((std::string("LecteurEnTeteJpeg_Lire/") + E.Sorte).c_str(),
-                                     LireDuFichier, Chemin);
+                                     LireDuFichier<decltype(&TousLesChamps)>, Chemin,
+                                     &TousLesChamps);
+        benchmark::RegisterBenchmark((std::string("PremiereDateDesSources/") + E.Sorte).c_str(),
+                                     LireDuFichier<decltype(&catalogue::PremiereDateDesSources)>,
+                                     Chemin, &catalogue::PremiereDateDesSources);
     }
     benchmark::RegisterBenchmark("ConstruireLigneCSV/TroisNiveaux", LigneCSV);
     benchmark::RegisterBenchmark("TrierListe", TriDossier)

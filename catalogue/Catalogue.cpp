@@ -128,26 +128,24 @@ struct Parcours {
     }
 
     // Une image n'existe que dans un dossier lisible, donc ouvert.
-    bool LireDate(int Dossier, const EntreeDossier& Image, const Descripteur& DejaOuverte,
-                  DateHeure& DateImage) {
-        if (DejaOuverte.Valide())
-            return LireDateImageOuverte(DejaOuverte.Valeur(), DateImage, Lecteur);
-        return LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, DateImage, Lecteur);
+    std::optional<DateHeure> LireDate(int Dossier, const EntreeDossier& Image,
+                                      const Descripteur& DejaOuverte) {
+        if (DejaOuverte.Valide()) return LireDateImageOuverte(DejaOuverte.Valeur(), Lecteur);
+        return LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, Lecteur);
     }
 
     void AjouterImage(int Dossier, std::string_view Indentation, const std::string& DebutLigneCSV,
                       const EntreeDossier& Image, const Descripteur& DejaOuverte,
                       const ParametresFormat& Format) {
-        DateHeure DateImage;
         std::string DateCSV;
         std::string HeureCSV;
-        const bool Trouvee = LireDate(Dossier, Image, DejaOuverte, DateImage);
+        const std::optional<DateHeure> DateImage = LireDate(Dossier, Image, DejaOuverte);
         TXT += Indentation;
         AjouterNomAffichable(TXT, Image.TexteDuNom());
         TXT += " \xE2\x80\x94 ";
-        if (Trouvee) {
-            DateCSV = FormerDateCSV(DateImage, Format);
-            HeureCSV = FormerHeureCSV(DateImage, Format);
+        if (DateImage) {
+            DateCSV = FormerDateCSV(*DateImage, Format);
+            HeureCSV = FormerHeureCSV(*DateImage, Format);
             TXT += DateCSV;
             TXT += ' ';
             TXT += HeureCSV;

@@ -172,22 +172,4 @@ std::optional<DateEnTete> AnalyserDateXmp(const std::string& Valeur) {
     return SiValide(Date, Decalage);
 }
 
-DatesCandidates ChoisirDatesCandidates(const ChampsDatesJpeg& Champs) {
-    DatesCandidates Candidates;
-    const auto Ajouter = [&](std::optional<DateEnTete> Date) {
-        if (Date) Candidates.Dates[Candidates.Nombre++] = *Date;
-    };
-    if (Champs.DateTimeOriginal)
-        Ajouter(AnalyserDateExif(*Champs.DateTimeOriginal, Champs.SubSecTimeOriginal,
-                                 Champs.OffsetTimeOriginal));
-    if (Champs.IptcDateCreated)
-        Ajouter(AnalyserDateIptc(*Champs.IptcDateCreated, Champs.IptcTimeCreated));
-    if (Champs.XmpCreateDate) Ajouter(AnalyserDateXmp(*Champs.XmpCreateDate));
-    if (Champs.DateTimeDigitized)
-        Ajouter(AnalyserDateExif(*Champs.DateTimeDigitized, Champs.SubSecTimeDigitized,
-                                 Champs.OffsetTimeDigitized));
-    if (Champs.XmpDateTimeOriginal) Ajouter(AnalyserDateXmp(*Champs.XmpDateTimeOriginal));
-    return Candidates;
-}
-
 }  // namespace catalogue

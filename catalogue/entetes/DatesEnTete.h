@@ -1,8 +1,6 @@
 // Dates d'en-tête : valeurs EXIF, IPTC et XMP converties en dates, avec leur décalage.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -20,12 +18,9 @@ struct DateEnTete {
     friend bool operator==(const DateEnTete&, const DateEnTete&) = default;
 };
 
-// Dates valides dans l'ordre de préférence : DateTimeOriginal, IPTC, xmp:CreateDate,
-// DateTimeDigitized, exif:DateTimeOriginal.
-struct DatesCandidates {
-    std::array<DateEnTete, 5> Dates{};
-    std::size_t Nombre = 0;
-};
+// Date qu'une source lit dans les champs bruts ; rien quand sa valeur manque ou ne peut
+// pas être une date.
+using LectureDeDate = std::optional<DateEnTete> (*)(const ChampsDatesJpeg& Champs);
 
 // Formes des valeurs ; rien quand la valeur ne peut pas être une date.
 std::optional<DateEnTete> AnalyserDateExif(const std::string& Valeur,
@@ -34,7 +29,5 @@ std::optional<DateEnTete> AnalyserDateExif(const std::string& Valeur,
 std::optional<DateEnTete> AnalyserDateIptc(const std::string& Date,
                                            const std::optional<std::string>& Heure);
 std::optional<DateEnTete> AnalyserDateXmp(const std::string& Valeur);
-
-DatesCandidates ChoisirDatesCandidates(const ChampsDatesJpeg& Champs);
 
 }  // namespace catalogue

@@ -30,10 +30,8 @@ struct SegmentsVus {
     bool Xmp = false;
 };
 
-// Paquet XMP laissé de côté : sa place dans la source, pour une analyse au besoin.
-struct PaquetDiffere {
-    bool Differer = false;
-    bool Present = false;
+// Place du premier paquet XMP dans la source.
+struct PlacePaquet {
     std::size_t Debut = 0;
     std::size_t Taille = 0;
 };
@@ -58,20 +56,15 @@ std::optional<std::uint8_t> LireMarqueur(SourceOctets& Source, std::size_t& Posi
 bool EstSegmentRetenu(std::uint8_t Code) { return Code == MarqueurAPP1 || Code == MarqueurAPP13; }
 
 void AnalyserSegment(std::uint8_t Code, std::span<const std::uint8_t> Contenu, std::size_t Debut,
-                     SegmentsVus& Vus, PaquetDiffere& Xmp, ChampsDatesJpeg& Champs) {
+                     SegmentsVus& Vus, std::optional<PlacePaquet>& Xmp, ChampsDatesJpeg& Champs) {
     const OctetsVerifies Octets(Contenu);
     if (Code == MarqueurAPP1 && Octets.Commence(0, SignatureExif)) {
         // Seul le premier segment EXIF compte, même illisible.
         if (!Vus.Exif) LireBlocTiff(Octets.Suite(SignatureExif.size()), Champs);
         Vus.Exif = true;
     } else if (Code == MarqueurAPP1 && Octets.Commence(0, SignatureXmp)) {
-        if (!Vus.Xmp && Xmp.Differer) {
-            Xmp.Present = true;
-            Xmp.Debut = Debut + SignatureXmp.size();
-            Xmp.Taille = Contenu.size() - SignatureXmp.size();
-        } else if (!Vus.Xmp) {
-            LirePaquetXmp(Octets.Suite(SignatureXmp.size()), Champs);
-        }
+        if (!Vus.Xmp)
+            Xmp = PlacePaquet{Debut + SignatureXmp.size(), Contenu.size() - SignatureXmp.size()};
         Vus.Xmp = true;
     } else if (Code == MarqueurAPP13 && Octets.Commence(0, SignaturePhotoshop)) {
         LireRessourcesPhotoshop(Octets.Suite(SignaturePhotoshop.size()), Champs);
@@ -81,11 +74,12 @@ void AnalyserSegment(std::uint8_t Code, std::span<const std::uint8_t> Contenu, s
 // Segments de SOI jusqu'à SOS, EOI ou la fin des octets : marqueur FF xx, longueur
 // sur 2 octets grand-boutiste (elle se compte elle-même), contenu. L'image compressée
 // qui suit SOS n'est jamais lue.
-ChampsDatesJpeg ParcourirSegments(SourceOctets& Source, PaquetDiffere& Xmp) {
-    ChampsDatesJpeg Champs;
+EnTeteJpeg ParcourirSegments(SourceOctets& Source) {
+    EnTeteJpeg EnTete;
     const auto Debut = Source.Obtenir(0, 2);
-    if (!Debut || (*Debut)[0] != 0xFF || (*Debut)[1] != MarqueurSOI) return Champs;
+    if (!Debut || (*Debut)[0] != 0xFF || (*Debut)[1] != MarqueurSOI) return EnTete;
     SegmentsVus Vus;
+    std::optional<PlacePaquet> Xmp;
     std::size_t Position = 2;
     for (;;) {
         const auto Code = LireMarqueur(Source, Position);
@@ -98,49 +92,37 @@ ChampsDatesJpeg ParcourirSegments(SourceOctets& Source, PaquetDiffere& Xmp) {
         if (EstSegmentRetenu(*Code)) {
             const auto Contenu = Source.Obtenir(Position + 2, Taille - 2);
             if (!Contenu) break;
-            AnalyserSegment(*Code, *Contenu, Position + 2, Vus, Xmp, Champs);
+            AnalyserSegment(*Code, *Contenu, Position + 2, Vus, Xmp, EnTete.Champs);
         }
         Position += Taille;
     }
-    return Champs;
+    // La vue n'est prise qu'à la fin : une lecture plus loin a pu déplacer le tampon. Ces
+    // octets ont déjà été lus, ils sont toujours là.
+    if (Xmp)
+        if (const auto Paquet = Source.Obtenir(Xmp->Debut, Xmp->Taille)) EnTete.PaquetXmp = *Paquet;
+    return EnTete;
 }
 
 }  // namespace
 
-ChampsDatesJpeg AnalyserEnTeteJpeg(std::span<const std::uint8_t> Octets) {
+EnTeteJpeg LireEnTeteJpeg(std::span<const std::uint8_t> Octets) {
     SourceMemoire Source(Octets);
-    PaquetDiffere SansDiffere;
-    return ParcourirSegments(Source, SansDiffere);
+    return ParcourirSegments(Source);
 }
 
-ChampsDatesJpeg LecteurEnTeteJpeg::Lire(int Descripteur) {
+EnTeteJpeg LecteurEnTeteJpeg::Lire(int Descripteur) {
     SourceDescripteur Source(Descripteur, Tampon);
-    PaquetDiffere SansDiffere;
-    XmpEnAttente = false;
-    return ParcourirSegments(Source, SansDiffere);
+    return ParcourirSegments(Source);
 }
 
-ChampsDatesJpeg LecteurEnTeteJpeg::LireSansXmp(int Descripteur) {
-    SourceDescripteur Source(Descripteur, Tampon);
-    PaquetDiffere Xmp;
-    Xmp.Differer = true;
-    ChampsDatesJpeg Champs = ParcourirSegments(Source, Xmp);
-    XmpEnAttente = Xmp.Present;
-    DebutXmp = Xmp.Debut;
-    TailleXmp = Xmp.Taille;
+ChampsDatesJpeg ChampsComplets(const EnTeteJpeg& EnTete) {
+    ChampsDatesJpeg Champs = EnTete.Champs;
+    LirePaquetXmp(EnTete.PaquetXmp, Champs);
     return Champs;
 }
 
-bool LecteurEnTeteJpeg::CompleterXmp(ChampsDatesJpeg& Champs, Etendue Jusqua) {
-    if (!XmpEnAttente) return false;
-    XmpEnAttente = false;
-    // Le tampon garde, depuis le début du fichier, tout ce que la lecture a obtenu.
-    if (!EstPlageDans(Tampon.size(), DebutXmp, TailleXmp)) return false;
-    const bool Arretee =
-        LirePaquetXmp(std::span<const std::uint8_t>(Tampon).subspan(DebutXmp, TailleXmp), Champs,
-                      Jusqua == Etendue::JusquaCreateDate);
-    XmpEnAttente = Arretee;
-    return Arretee;
+ChampsDatesJpeg AnalyserEnTeteJpeg(std::span<const std::uint8_t> Octets) {
+    return ChampsComplets(LireEnTeteJpeg(Octets));
 }
 
 }  // namespace catalogue

@@ -2,12 +2,9 @@
 // jusqu'au début de l'image compressée, jamais au-delà.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "catalogue/entetes/ChampsDates.h"
@@ -17,27 +14,30 @@ namespace catalogue {
 // Plafond d'octets lus par fichier.
 inline constexpr std::size_t BudgetLectureJpeg = 4u * 1024u * 1024u;
 
-// Analyse d'un en-tête en mémoire (octets du début du fichier).
-ChampsDatesJpeg AnalyserEnTeteJpeg(std::span<const std::uint8_t> Octets);
+// Ce que donne la lecture d'un en-tête : les champs EXIF et IPTC, et la place du paquet
+// XMP, de loin le plus coûteux à analyser, laissé à qui en a besoin (LirePaquetXmp).
+struct EnTeteJpeg {
+    ChampsDatesJpeg Champs;  // sans valeurs XMP
+    // Vide sans paquet. Vue dans les octets lus : elle vaut tant que le lecteur qui l'a
+    // donnée ne lit pas un autre fichier.
+    std::span<const std::uint8_t> PaquetXmp;
+};
+
+// Lecture d'un en-tête en mémoire (octets du début du fichier).
+EnTeteJpeg LireEnTeteJpeg(std::span<const std::uint8_t> Octets);
 
 // Lecture depuis un fichier ordinaire ouvert ; réutilise son tampon d'un fichier à l'autre.
 class LecteurEnTeteJpeg {
   public:
-    ChampsDatesJpeg Lire(int Descripteur);
-    // Même lecture, mais le paquet XMP, de loin le plus coûteux à analyser, est laissé
-    // de côté ; CompleterXmp l'analyse ensuite si les autres sources ne suffisent pas.
-    ChampsDatesJpeg LireSansXmp(int Descripteur);
-    // Complète les champs par le paquet mis de côté. Jusqu'au premier xmp:CreateDate
-    // valide seulement, si demandé : vrai alors quand la lecture s'est arrêtée avant la fin,
-    // et un second appel complet reste possible.
-    enum class Etendue { Complete, JusquaCreateDate };
-    bool CompleterXmp(ChampsDatesJpeg& Champs, Etendue Jusqua = Etendue::Complete);
+    EnTeteJpeg Lire(int Descripteur);
 
   private:
     std::vector<std::uint8_t> Tampon;
-    bool XmpEnAttente = false;
-    std::size_t DebutXmp = 0;
-    std::size_t TailleXmp = 0;
 };
+
+// Tous les champs d'un en-tête lu, paquet XMP analysé en entier.
+ChampsDatesJpeg ChampsComplets(const EnTeteJpeg& EnTete);
+// Tous les champs d'un en-tête en mémoire.
+ChampsDatesJpeg AnalyserEnTeteJpeg(std::span<const std::uint8_t> Octets);
 
 }  // namespace catalogue

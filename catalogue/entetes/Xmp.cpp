@@ -8,7 +8,6 @@
 #include <climits>
 #include <memory>
 
-#include "catalogue/entetes/DatesEnTete.h"
 #include "catalogue/entetes/ValeursBrutes.h"
 
 namespace catalogue {
@@ -22,8 +21,8 @@ constexpr std::string_view NomDateTimeOriginal = "http://ns.adobe.com/exif/1.0/ 
 
 struct LectureXmp {
     XML_Parser Analyseur = nullptr;
-    std::optional<std::string> CreateDate;
-    std::optional<std::string> DateTimeOriginal;
+    // Valeurs XMP seules, versées dans les champs de l'appelant si le paquet est accepté.
+    ChampsDatesJpeg Lus;
     // Élément dont le texte est en cours de lecture.
     std::optional<std::string>* Cible = nullptr;
     int ProfondeurCible = 0;
@@ -31,22 +30,21 @@ struct LectureXmp {
     int Profondeur = 0;
     bool RacineFermee = false;
     bool Refuse = false;
-    // Arrêt dès qu'un xmp:CreateDate valide est lu : rien d'autre du paquet ne passe
-    // avant lui dans le choix de la date.
-    bool ArretSurCreateDate = false;
+    // Arrêt dès que la source demandée a sa date : le reste du paquet ne la changerait pas.
+    LectureDeDate ArretSur = nullptr;
     bool ArreteSurDate = false;
 
     void Noter(std::optional<std::string>& Champ, std::string Valeur) {
         Champ = std::move(Valeur);
-        if (ArretSurCreateDate && &Champ == &CreateDate && AnalyserDateXmp(*Champ)) {
+        if (ArretSur != nullptr && !ArreteSurDate && ArretSur(Lus)) {
             ArreteSurDate = true;
             XML_StopParser(Analyseur, XML_FALSE);
         }
     }
 
     std::optional<std::string>* ChampDuNom(std::string_view Nom) {
-        if (Nom == NomCreateDate) return &CreateDate;
-        if (Nom == NomDateTimeOriginal) return &DateTimeOriginal;
+        if (Nom == NomCreateDate) return &Lus.XmpCreateDate;
+        if (Nom == NomDateTimeOriginal) return &Lus.XmpDateTimeOriginal;
         return nullptr;
     }
 };
@@ -126,10 +124,10 @@ struct LibererAnalyseur {
 
 // Paquet XMP : du XML en UTF-8, souvent suivi de remplissage (espaces, parfois des NUL).
 bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs,
-                   bool ArretSurCreateDate) {
+                   LectureDeDate ArretSur) {
     std::size_t Taille = Paquet.size();
     while (Taille > 0 && Paquet[Taille - 1] == 0) --Taille;
-    if (Taille > static_cast<std::size_t>(INT_MAX)) return false;
+    if (Taille == 0 || Taille > static_cast<std::size_t>(INT_MAX)) return false;
     if (!PeutContenirUneDate(Paquet.first(Taille))) return false;
 
     std::unique_ptr<XML_ParserStruct, LibererAnalyseur> Analyseur(
@@ -137,7 +135,7 @@ bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs
     if (!Analyseur) return false;
     LectureXmp L;
     L.Analyseur = Analyseur.get();
-    L.ArretSurCreateDate = ArretSurCreateDate;
+    L.ArretSur = ArretSur;
     XML_SetHashSalt(L.Analyseur, SelDuProcessus());
     XML_SetUserData(L.Analyseur, &L);
     XML_SetParamEntityParsing(L.Analyseur, XML_PARAM_ENTITY_PARSING_NEVER);
@@ -161,8 +159,8 @@ bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs
     // Un paquet mal formé ne donne rien, sauf un défaut après la fin de sa racine ; une
     // lecture arrêtée sur sa date ne voit pas la suite.
     if (L.Refuse || (Etat != XML_STATUS_OK && !L.RacineFermee && !L.ArreteSurDate)) return false;
-    GarderPremiere(Champs.XmpCreateDate, std::move(L.CreateDate));
-    GarderPremiere(Champs.XmpDateTimeOriginal, std::move(L.DateTimeOriginal));
+    GarderPremiere(Champs.XmpCreateDate, std::move(L.Lus.XmpCreateDate));
+    GarderPremiere(Champs.XmpDateTimeOriginal, std::move(L.Lus.XmpDateTimeOriginal));
     return L.ArreteSurDate;
 }
 

@@ -1,8 +1,7 @@
 // Date d'une image quand l'en-tête n'en donne pas : la date de modification.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "catalogue/DateHeure.h"
 #include "catalogue/DateImage.h"
@@ -15,7 +14,8 @@ using catalogue::LireDateImage;
 
 // Minuit UTC des dates données, en secondes depuis 1970.
 std::time_t Instant(int Annee, int Mois, int Jour, int Heure) {
-    return static_cast<std::time_t>(catalogue::JoursDepuisEpoque(Annee, Mois, Jour) * 86400 + Heure * 3600);
+    return static_cast<std::time_t>(catalogue::JoursDepuisEpoque(Annee, Mois, Jour) * 86400 +
+                                    Heure * 3600);
 }
 
 TEST(DateImage, DateDeModificationParLaRegleDeSaPropreDate) {
@@ -33,11 +33,11 @@ TEST(DateImage, DateDeModificationParLaRegleDeSaPropreDate) {
     for (const Cas& C : Table) {
         const std::string Fichier = Temp.CreerFichier("x.jpg");
         tests::FixerDateModification(Fichier, C.Utc, 999999999);
-        DateHeure Date{1, 1, 1, 1, 1, 1, 1};
-        ASSERT_TRUE(LireDateImage(Fichier, Date));
+        const auto Date = LireDateImage(Fichier);
+        ASSERT_TRUE(Date.has_value());
         DateHeure Attendue = C.Attendue;
         Attendue.Milliseconde = 999;  // gardées, jamais reportées sur les secondes
-        EXPECT_EQ(Date, Attendue);
+        EXPECT_EQ(*Date, Attendue);
     }
 }
 
@@ -50,9 +50,7 @@ TEST(DateImage, DateAvant1899GardeSonCalendrier) {
 }
 
 TEST(DateImage, FichierAbsentNaAucuneDate) {
-    DateHeure Date{2000, 1, 1, 1, 1, 1, 1};
-    EXPECT_FALSE(LireDateImage("/chemin/qui/n/existe/pas.jpg", Date));
-    EXPECT_EQ(Date, DateHeure{});
+    EXPECT_FALSE(LireDateImage("/chemin/qui/n/existe/pas.jpg").has_value());
 }
 
 TEST(DateImage, AnneeLocaleAuDelaDe9999NestPasUneDate) {
@@ -67,12 +65,10 @@ TEST(DateImage, AnneeLocaleAuDelaDe9999NestPasUneDate) {
     tests::FixerDateModification(Modele, 400000000000);
     struct stat Etat;
     const bool Garde = stat(Modele, &Etat) == 0 && Etat.st_mtim.tv_sec == 400000000000;
-    DateHeure Date{2000, 1, 1, 1, 1, 1, 1};
-    const bool Trouve = LireDateImage(Modele, Date);
+    const bool Trouve = LireDateImage(Modele).has_value();
     unlink(Modele);
     if (!Garde) GTEST_SKIP() << "date bornée par le système de fichiers";
     EXPECT_FALSE(Trouve);
-    EXPECT_EQ(Date, DateHeure{});
 }
 
 // Un tube nommé x.jpg n'est jamais ouvert : rien ne bloque, sa date de modification sert.
@@ -82,9 +78,8 @@ TEST(DateImage, TubeNommeJpgNestPasOuvert) {
     const std::string Tube = Temp / "x.jpg";
     ASSERT_EQ(mkfifo(Tube.c_str(), 0644), 0);
     tests::FixerDateModification(Tube, Instant(2020, 1, 1, 0));
-    DateHeure Date;
-    EXPECT_TRUE(LireDateImage(Tube, Date));
-    EXPECT_EQ(Date, (DateHeure{2020, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(LireDateImage(Tube), (DateHeure{2020, 1, 1, 0, 0, 0, 0}));
+    EXPECT_FALSE(catalogue::LireDatePriseDeVue(Tube).has_value());
 }
 
 TEST(DateHeure, Validite) {
@@ -93,13 +88,13 @@ TEST(DateHeure, Validite) {
         bool Valide;
     };
     const Cas Table[] = {
-        {{2021, 3, 3, 14, 5, 9, 0}, true},   {{2020, 2, 29, 0, 0, 0, 0}, true},
-        {{2021, 2, 29, 0, 0, 0, 0}, false},  {{1900, 2, 29, 0, 0, 0, 0}, false},
-        {{2000, 2, 29, 0, 0, 0, 0}, true},   {{2021, 13, 1, 0, 0, 0, 0}, false},
-        {{2021, 1, 0, 0, 0, 0, 0}, false},   {{2021, 1, 1, 24, 0, 0, 0}, false},
-        {{2021, 1, 1, 0, 60, 0, 0}, false},  {{2021, 1, 1, 0, 0, 60, 0}, false},
-        {{0, 1, 1, 0, 0, 0, 0}, false},      {{10000, 1, 1, 0, 0, 0, 0}, false},
-        {{1, 1, 1, 0, 0, 0, 0}, true},       {{9999, 12, 31, 23, 59, 59, 999}, true},
+        {{2021, 3, 3, 14, 5, 9, 0}, true},  {{2020, 2, 29, 0, 0, 0, 0}, true},
+        {{2021, 2, 29, 0, 0, 0, 0}, false}, {{1900, 2, 29, 0, 0, 0, 0}, false},
+        {{2000, 2, 29, 0, 0, 0, 0}, true},  {{2021, 13, 1, 0, 0, 0, 0}, false},
+        {{2021, 1, 0, 0, 0, 0, 0}, false},  {{2021, 1, 1, 24, 0, 0, 0}, false},
+        {{2021, 1, 1, 0, 60, 0, 0}, false}, {{2021, 1, 1, 0, 0, 60, 0}, false},
+        {{0, 1, 1, 0, 0, 0, 0}, false},     {{10000, 1, 1, 0, 0, 0, 0}, false},
+        {{1, 1, 1, 0, 0, 0, 0}, true},      {{9999, 12, 31, 23, 59, 59, 999}, true},
     };
     for (const Cas& C : Table)
         EXPECT_EQ(catalogue::EstDateHeureValide(C.Date), C.Valide)

@@ -1,11 +1,11 @@
-// Formes des valeurs de date d'en-tête et ordre des sources.
+// Formes des valeurs de date d'en-tête, et ce que chaque source lit dans les champs.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "catalogue/entetes/DatesEnTete.h"
-#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/SourcesDeDate.h"
 #include "outils/AffichageJpeg.h"
 
 namespace {
@@ -196,21 +196,24 @@ catalogue::ChampsDatesJpeg ToutesLesSources() {
     return C;
 }
 
-std::vector<DateEnTete> Candidates(const catalogue::ChampsDatesJpeg& Champs) {
-    const auto Choix = catalogue::ChoisirDatesCandidates(Champs);
-    return {Choix.Dates.begin(), Choix.Dates.begin() + static_cast<std::ptrdiff_t>(Choix.Nombre)};
+// Les dates que donnent les sources, dans leur ordre.
+std::vector<DateEnTete> DatesDesSources(const catalogue::ChampsDatesJpeg& Champs) {
+    std::vector<DateEnTete> Dates;
+    for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate)
+        if (const auto Date = Source.Lire(Champs)) Dates.push_back(*Date);
+    return Dates;
 }
 
-TEST(DatesCandidates, OrdreDesSourcesAvecLeursSousSecondesEtDecalages) {
+TEST(SourcesDeDate, OrdreDesSourcesAvecLeursSousSecondesEtDecalages) {
     const std::vector<DateEnTete> Attendu = {
         Le(2001, 1, 1, 10, 0, 0, 500, 60), Le(2001, 1, 2, 10, 0, 0, 0, -120),
         Le(2001, 1, 3, 10, 0, 0, 0, 0),    Le(2001, 1, 4, 10, 0, 0, 250, 180),
         Le(2001, 1, 5, 10, 0, 0),
     };
-    EXPECT_EQ(Candidates(ToutesLesSources()), Attendu);
+    EXPECT_EQ(DatesDesSources(ToutesLesSources()), Attendu);
 }
 
-TEST(DatesCandidates, SeulesLesValeursValidesRestentDansLOrdre) {
+TEST(SourcesDeDate, SeulesLesValeursValidesRestentDansLOrdre) {
     struct Cas {
         const char* Nom;
         void (*Modifier)(catalogue::ChampsDatesJpeg&);
@@ -246,17 +249,17 @@ TEST(DatesCandidates, SeulesLesValeursValidesRestentDansLOrdre) {
         auto Champs = ToutesLesSources();
         C.Modifier(Champs);
         std::vector<int> Jours;
-        for (const DateEnTete& D : Candidates(Champs)) Jours.push_back(D.Date.Jour);
+        for (const DateEnTete& D : DatesDesSources(Champs)) Jours.push_back(D.Date.Jour);
         EXPECT_EQ(Jours, C.JoursAttendus) << C.Nom;
     }
 }
 
-TEST(DatesCandidates, ComplementsDeChaqueDateRestentLesSiens) {
+TEST(SourcesDeDate, ComplementsDeChaqueDateRestentLesSiens) {
     catalogue::ChampsDatesJpeg C;
     C.DateTimeDigitized = "2001:01:04 10:00:00";
     C.SubSecTimeOriginal = "9";
     C.OffsetTimeOriginal = "+09:00";
-    EXPECT_EQ(Candidates(C), std::vector<DateEnTete>{Le(2001, 1, 4, 10, 0, 0)});
+    EXPECT_EQ(DatesDesSources(C), std::vector<DateEnTete>{Le(2001, 1, 4, 10, 0, 0)});
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ LectureFichier Lire(catalogue::LecteurEnTeteJpeg& Lecteur, const string& Chemin)
     const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (Descripteur < 0) throw std::runtime_error("ouverture de " + Chemin);
     LectureFichier Resultat;
-    Resultat.Champs = Lecteur.Lire(Descripteur);
+    Resultat.Champs = catalogue::ChampsComplets(Lecteur.Lire(Descripteur));
     Resultat.OctetsLus = static_cast<std::size_t>(lseek(Descripteur, 0, SEEK_CUR));
     close(Descripteur);
     return Resultat;
@@ -64,6 +64,11 @@ TEST(LectureFichier, MemesChampsQueLaFormeMemoire) {
                             tests::SegmentBrut(0xE1, 65535, tests::OctetsDe("Exif\0\0MM"s))})},
         {"EXIF après 200 Kio", tests::ImageJpeg({Remplissage(65000), Remplissage(65000),
                                                  Remplissage(65000), ExifOriginal()})},
+        // Le tampon grandit après le paquet : sa place doit rester juste.
+        {"XMP avant 200 Kio",
+         tests::ImageJpeg({tests::SegmentXmp(tests::PaquetXmp({{"xmp:CreateDate", "2003-03-03"}})),
+                           Remplissage(65000), Remplissage(65000), Remplissage(65000),
+                           ExifOriginal()})},
     };
     catalogue::LecteurEnTeteJpeg Lecteur;
     for (const auto& [Nom, Image] : Table) {
@@ -164,7 +169,7 @@ TEST(LectureFichier, DepuisLaPositionCourante) {
         const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(Descripteur, 0);
         ASSERT_EQ(lseek(Descripteur, 1000, SEEK_SET), 1000);
-        EXPECT_EQ(Lecteur.Lire(Descripteur).DateTimeOriginal.has_value(), DateLue);
+        EXPECT_EQ(Lecteur.Lire(Descripteur).Champs.DateTimeOriginal.has_value(), DateLue);
         close(Descripteur);
     }
 }
@@ -178,10 +183,10 @@ TEST(LectureFichier, CeQuiNEstPasUnFichierJpeg) {
     const string SousDossier = Dossier.CreerDossier("dossier.jpg");
     const int Descripteur = open(SousDossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(Descripteur, 0);
-    EXPECT_EQ(Lecteur.Lire(Descripteur), ChampsDatesJpeg{});
+    EXPECT_EQ(catalogue::ChampsComplets(Lecteur.Lire(Descripteur)), ChampsDatesJpeg{});
     close(Descripteur);
     // Un descripteur fermé.
-    EXPECT_EQ(Lecteur.Lire(Descripteur), ChampsDatesJpeg{});
+    EXPECT_EQ(catalogue::ChampsComplets(Lecteur.Lire(Descripteur)), ChampsDatesJpeg{});
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/entetes/DatesEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/SourcesDeDate.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/FabriqueJpeg.h"
 
@@ -279,15 +279,18 @@ TEST(SourcesReunies, ToutesLesSourcesEtLeurOrdre) {
                             Ascii(36868, "2004:04:04 04:04:04"), Ascii(36882, "+04:00")},
                            OrdreOctets::GrandBoutiste),
     });
-    const auto Choix = catalogue::ChoisirDatesCandidates(Analyser(Image));
-    ASSERT_EQ(Choix.Nombre, 5u);
-    for (std::size_t I = 0; I < Choix.Nombre; ++I)
-        EXPECT_EQ(Choix.Dates[I].Date.Jour, static_cast<int>(I + 1));
-    EXPECT_EQ(Choix.Dates[0].Date.Milliseconde, 100);
-    EXPECT_EQ(Choix.Dates[1].DecalageMinutes, 120);
-    EXPECT_TRUE(Choix.Dates[2].AvecDecalage);
-    EXPECT_EQ(Choix.Dates[3].DecalageMinutes, 240);
-    EXPECT_FALSE(Choix.Dates[4].AvecDecalage);
+    const auto Champs = Analyser(Image);
+    std::vector<catalogue::DateEnTete> Dates;
+    for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate)
+        if (const auto Date = Source.Lire(Champs)) Dates.push_back(*Date);
+    ASSERT_EQ(Dates.size(), 5u);
+    for (std::size_t I = 0; I < Dates.size(); ++I)
+        EXPECT_EQ(Dates[I].Date.Jour, static_cast<int>(I + 1));
+    EXPECT_EQ(Dates[0].Date.Milliseconde, 100);
+    EXPECT_EQ(Dates[1].DecalageMinutes, 120);
+    EXPECT_TRUE(Dates[2].AvecDecalage);
+    EXPECT_EQ(Dates[3].DecalageMinutes, 240);
+    EXPECT_FALSE(Dates[4].AvecDecalage);
 }
 
 TEST(Marqueurs, RemplissageEtMarqueursAutonomesEntreLesSegments) {

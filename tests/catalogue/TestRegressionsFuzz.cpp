@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "catalogue/entetes/DatesEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/SourcesDeDate.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {
@@ -15,11 +15,15 @@ TEST(RegressionsFuzz, ChaqueEntreeConnueSeLitSansFaute) {
     for (const auto& Entree : std::filesystem::directory_iterator(Dossier)) {
         if (!Entree.is_regular_file() || Entree.path().filename() == "LISEZMOI") continue;
         const std::string Contenu = tests::LireFichier(Entree.path().string());
-        const auto Champs = catalogue::AnalyserEnTeteJpeg(std::span<const std::uint8_t>(
+        const auto EnTete = catalogue::LireEnTeteJpeg(std::span<const std::uint8_t>(
             reinterpret_cast<const std::uint8_t*>(Contenu.data()), Contenu.size()));
-        const auto Dates = catalogue::ChoisirDatesCandidates(Champs);
-        for (std::size_t I = 0; I < Dates.Nombre; ++I)
-            EXPECT_TRUE(catalogue::EstDateHeureValide(Dates.Dates[I].Date)) << Entree.path();
+        const auto Champs = catalogue::ChampsComplets(EnTete);
+        for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate) {
+            const auto Date = Source.Lire(Champs);
+            EXPECT_TRUE(!Date || catalogue::EstDateHeureValide(Date->Date)) << Entree.path();
+        }
+        const auto Choisie = catalogue::PremiereDateDesSources(EnTete);
+        EXPECT_TRUE(!Choisie || catalogue::EstDateHeureValide(*Choisie)) << Entree.path();
     }
 }
 

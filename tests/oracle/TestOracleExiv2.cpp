@@ -174,7 +174,7 @@ std::vector<string> Photographies() {
 ChampsDatesJpeg LireParDescripteur(catalogue::LecteurEnTeteJpeg& Lecteur, const string& Chemin) {
     const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (Descripteur < 0) throw std::runtime_error("ouverture de " + Chemin);
-    const auto Champs = Lecteur.Lire(Descripteur);
+    const auto Champs = catalogue::ChampsComplets(Lecteur.Lire(Descripteur));
     close(Descripteur);
     return Champs;
 }

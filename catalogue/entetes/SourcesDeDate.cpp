@@ -1,0 +1,73 @@
+#include "catalogue/entetes/SourcesDeDate.h"
+
+#include <cstdint>
+
+#include "catalogue/entetes/Xmp.h"
+
+namespace catalogue {
+
+namespace {
+
+std::optional<DateEnTete> DateTimeOriginal(const ChampsDatesJpeg& C) {
+    if (!C.DateTimeOriginal) return std::nullopt;
+    return AnalyserDateExif(*C.DateTimeOriginal, C.SubSecTimeOriginal, C.OffsetTimeOriginal);
+}
+
+std::optional<DateEnTete> DateTimeDigitized(const ChampsDatesJpeg& C) {
+    if (!C.DateTimeDigitized) return std::nullopt;
+    return AnalyserDateExif(*C.DateTimeDigitized, C.SubSecTimeDigitized, C.OffsetTimeDigitized);
+}
+
+std::optional<DateEnTete> DateCreatedIptc(const ChampsDatesJpeg& C) {
+    if (!C.IptcDateCreated) return std::nullopt;
+    return AnalyserDateIptc(*C.IptcDateCreated, C.IptcTimeCreated);
+}
+
+std::optional<DateEnTete> CreateDateXmp(const ChampsDatesJpeg& C) {
+    if (!C.XmpCreateDate) return std::nullopt;
+    return AnalyserDateXmp(*C.XmpCreateDate);
+}
+
+std::optional<DateEnTete> DateTimeOriginalXmp(const ChampsDatesJpeg& C) {
+    if (!C.XmpDateTimeOriginal) return std::nullopt;
+    return AnalyserDateXmp(*C.XmpDateTimeOriginal);
+}
+
+// Heure locale d'une date d'en-tête : telle quelle sans décalage, sinon ramenée
+// à UTC puis convertie par la règle de sa propre date.
+std::optional<DateHeure> EnHeureLocale(const DateEnTete& Date) {
+    if (!Date.AvecDecalage) return Date.Date;
+    const std::int64_t Instant =
+        SecondesUnixDepuisUTC(Date.Date) - static_cast<std::int64_t>(Date.DecalageMinutes) * 60;
+    return HeureLocaleDeInstant(Instant, Date.Date.Milliseconde);
+}
+
+}  // namespace
+
+const std::array<SourceDeDate, 5> SourcesDeDate = {{
+    {BlocEnTete::Exif, DateTimeOriginal},    // 36867, avec 37521 et 36881
+    {BlocEnTete::Iptc, DateCreatedIptc},     // 2:55, avec 2:60
+    {BlocEnTete::Xmp, CreateDateXmp},        // xmp:CreateDate
+    {BlocEnTete::Exif, DateTimeDigitized},   // 36868, avec 37522 et 36882
+    {BlocEnTete::Xmp, DateTimeOriginalXmp},  // exif:DateTimeOriginal
+}};
+
+std::optional<DateHeure> PremiereDateDesSources(EnTeteJpeg EnTete) {
+    // Le paquet, le plus coûteux, est lu à la première source XMP jusqu'à ce qu'elle ait sa
+    // date ; si cette date ne sert pas, une source XMP suivante le fait lire en entier, ce
+    // qui complète les valeurs déjà lues sans les remplacer.
+    enum class Paquet { NonLu, LuEnPartie, LuEnEntier };
+    Paquet Xmp = Paquet::NonLu;
+    for (const SourceDeDate& Source : SourcesDeDate) {
+        if (Source.Bloc == BlocEnTete::Xmp && Xmp != Paquet::LuEnEntier) {
+            const LectureDeDate ArretSur = Xmp == Paquet::NonLu ? Source.Lire : nullptr;
+            const bool Arretee = LirePaquetXmp(EnTete.PaquetXmp, EnTete.Champs, ArretSur);
+            Xmp = Arretee ? Paquet::LuEnPartie : Paquet::LuEnEntier;
+        }
+        if (const auto Date = Source.Lire(EnTete.Champs))
+            if (const auto Locale = EnHeureLocale(*Date)) return Locale;
+    }
+    return std::nullopt;
+}
+
+}  // namespace catalogue
