@@ -1,6 +1,7 @@
 // Bancs des fonctions chaudes du moteur : le lecteur d'en-tête sur chaque sorte de
-// photographie chargée en mémoire, puis lue d'un fichier ouvert ; la ligne CSV ; le tri
-// d'un dossier de 10 000 noms. bancs_fonctions [--photos=DOSSIER] [options de Google Benchmark]
+// photographie chargée en mémoire, puis lue d'un fichier ouvert ; la ligne CSV, faite d'un
+// chemin puis telle que le parcours l'ajoute ; le tri d'un dossier de 10 000 noms.
+// bancs_fonctions [--photos=DOSSIER] [options de Google Benchmark]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,8 +18,8 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/entetes/LecteurJpeg.h"
 #include "catalogue/csv/LigneCsv.h"
+#include "catalogue/entetes/LecteurJpeg.h"
 
 namespace {
 
@@ -78,6 +79,19 @@ void LigneCSV(benchmark::State& Etat) {
         std::string Ligne =
             catalogue::ConstruireLigneCSV(Racine, Fichier, "14/07/2019", "10:21:33", 3);
         benchmark::DoNotOptimize(Ligne);
+    }
+    Etat.SetItemsProcessed(Etat.iterations());
+}
+
+// Ce que le parcours fait pour chaque image : le début de ligne de son dossier est déjà prêt.
+void LigneCSVDuParcours(benchmark::State& Etat) {
+    const std::vector<std::string> Dossiers = {"2019", "2019-07-14 Bretagne", "Jour 2"};
+    const std::string Debut = catalogue::DebutDeLigne(Dossiers, 3);
+    std::string Texte;
+    for (auto _ : Etat) {
+        Texte.clear();
+        catalogue::AjouterLigneCSV(Texte, Debut, "IMG_4521.JPG", "14/07/2019", "10:21:33");
+        benchmark::DoNotOptimize(Texte.data());
     }
     Etat.SetItemsProcessed(Etat.iterations());
 }
@@ -147,6 +161,7 @@ int main(int argc, char** argv) {
                                      LireDuFichier, Chemin);
     }
     benchmark::RegisterBenchmark("ConstruireLigneCSV/TroisNiveaux", LigneCSV);
+    benchmark::RegisterBenchmark("AjouterLigneCSV/TroisNiveaux", LigneCSVDuParcours);
     benchmark::RegisterBenchmark("TrierListe", TriDossier)
         ->Arg(10000)
         ->Unit(benchmark::kMillisecond);

@@ -97,15 +97,12 @@ void VerifierArret(const SuiviCatalogue* Suivi) {
         throw EArretDemande("Arrêt demandé");
 }
 
-// Un dossier du parcours : son chemin, son niveau et le début commun des lignes CSV de
-// ses images (colonnes de dossiers sous la racine puis remplissage). Les chemins du
-// parcours sont faits de noms joints à la racine normalisée : ce début est celui que
-// ConstruireLigneCSV obtiendrait pour chaque image, calculé une fois par dossier.
+// Un dossier du parcours : son chemin, son niveau et les textes des noms des dossiers qui
+// le mènent depuis la racine, colonnes des lignes CSV de ses images.
 struct DossierParcouru {
     std::string Chemin;
     int Niveau = 1;
-    std::string ColonnesCSV;  // "dossier";"sous-dossier";
-    int NombreColonnes = 0;
+    std::vector<std::string> NomsDepuisRacine;
 };
 
 struct Parcours {
@@ -135,7 +132,7 @@ struct Parcours {
         return LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, DateImage, Lecteur);
     }
 
-    void AjouterImage(int Dossier, std::string_view Indentation, const std::string& DebutLigneCSV,
+    void AjouterImage(int Dossier, std::string_view Indentation, std::string_view DebutLigneCSV,
                       const EntreeDossier& Image, const Descripteur& DejaOuverte,
                       const ParametresFormat& Format) {
         DateHeure DateImage;
@@ -155,12 +152,7 @@ struct Parcours {
             TXT += "date inconnue";
         }
         TXT += "\r\n";
-        CSV += DebutLigneCSV;
-        AjouterChampNomCSV(CSV, Image.TexteDuNom());
-        CSV += ';';
-        AjouterChampCSV(CSV, DateCSV);
-        CSV += ';';
-        AjouterChampCSV(CSV, HeureCSV);
+        AjouterLigneCSV(CSV, DebutLigneCSV, Image.TexteDuNom(), DateCSV, HeureCSV);
         CSV += "\r\n";
     }
 
@@ -176,8 +168,7 @@ struct Parcours {
         TrierEntrees(Images);
 
         const std::string Indentation(static_cast<std::size_t>(Courant.Niveau) * 2, ' ');
-        std::string DebutLigneCSV = Courant.ColonnesCSV;
-        for (int I = Courant.NombreColonnes; I < ProfondeurMax; ++I) DebutLigneCSV += "\"\";";
+        const std::string DebutLigneCSV = DebutDeLigne(Courant.NomsDepuisRacine, ProfondeurMax);
         const ParametresFormat Format = LireParametresFormat();
         LectureAnticipee Anticipation(Contenu.Descripteur(), Images);
         for (std::size_t I = 0; I < Images.size(); ++I) {
@@ -200,10 +191,8 @@ struct Parcours {
             DossierParcouru Enfant;
             Enfant.Chemin = Joindre(Courant.Chemin, SousDossier.Nom);
             Enfant.Niveau = Courant.Niveau + 1;
-            Enfant.ColonnesCSV = Courant.ColonnesCSV;
-            AjouterChampNomCSV(Enfant.ColonnesCSV, SousDossier.TexteDuNom());
-            Enfant.ColonnesCSV += ';';
-            Enfant.NombreColonnes = Courant.NombreColonnes + 1;
+            Enfant.NomsDepuisRacine = Courant.NomsDepuisRacine;
+            Enfant.NomsDepuisRacine.emplace_back(SousDossier.TexteDuNom());
             ParcourirDossier(Enfant);
         }
         if (Contenu.Lisible) Descente.Sortir();
