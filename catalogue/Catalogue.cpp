@@ -105,9 +105,11 @@ struct DossierParcouru {
     std::vector<std::string> NomsDepuisRacine;
 };
 
-struct Parcours {
+// Le parcours de lecture d'un catalogue : les deux textes s'y forment dans l'ordre de la liste.
+struct ParcoursCatalogue {
     std::string Racine;
     int ProfondeurMax = 0;
+    ParametresFormat Format;
     std::string TXT;
     std::string CSV;
     LecteurEnTeteJpeg Lecteur;
@@ -133,8 +135,7 @@ struct Parcours {
     }
 
     void AjouterImage(int Dossier, std::string_view Indentation, std::string_view DebutLigneCSV,
-                      const EntreeDossier& Image, const Descripteur& DejaOuverte,
-                      const ParametresFormat& Format) {
+                      const EntreeDossier& Image, const Descripteur& DejaOuverte) {
         DateHeure DateImage;
         std::string DateCSV;
         std::string HeureCSV;
@@ -169,13 +170,11 @@ struct Parcours {
 
         const std::string Indentation(static_cast<std::size_t>(Courant.Niveau) * 2, ' ');
         const std::string DebutLigneCSV = DebutDeLigne(Courant.NomsDepuisRacine, ProfondeurMax);
-        const ParametresFormat Format = LireParametresFormat();
         LectureAnticipee Anticipation(Contenu.Descripteur(), Images);
         for (std::size_t I = 0; I < Images.size(); ++I) {
             VerifierArret(Suivi);
             const Descripteur DejaOuverte = Anticipation.Prendre(I);
-            AjouterImage(Contenu.Descripteur(), Indentation, DebutLigneCSV, Images[I], DejaOuverte,
-                         Format);
+            AjouterImage(Contenu.Descripteur(), Indentation, DebutLigneCSV, Images[I], DejaOuverte);
             ++Compte.ImagesLues;
         }
         ++Compte.DossiersLus;
@@ -237,27 +236,27 @@ bool EstDossierExistant(const std::string& Chemin) {
 
 }  // namespace
 
-void ListerImagesJpeg(const std::string& DossierRacine, std::string& TexteTXT,
-                      std::string& TexteCSV, const SuiviCatalogue* Suivi) {
-    TexteTXT.clear();
-    TexteCSV.clear();
+TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const OptionsCatalogue& Options,
+                                 const SuiviCatalogue* Suivi) {
     if (EstBlanc(DossierRacine)) throw EArgumentException("Le dossier racine est vide.");
-    Parcours Run;
-    Run.Racine = CheminComplet(DossierRacine);
-    if (!EstDossierExistant(Run.Racine))
-        throw EDirectoryNotFoundException("Le dossier \"" + Run.Racine + "\" est introuvable.");
-    Run.Suivi = Suivi;
-    Run.TXT += '[';
+    ParcoursCatalogue Parcours;
+    Parcours.Racine = CheminComplet(DossierRacine);
+    if (!EstDossierExistant(Parcours.Racine))
+        throw EDirectoryNotFoundException("Le dossier \"" + Parcours.Racine +
+                                          "\" est introuvable.");
+    Parcours.Format = Options.Format;
+    Parcours.Suivi = Suivi;
+    Parcours.TXT += '[';
     std::string TexteRacine;
-    AjouterNomAffichable(Run.TXT, Run.Noms.Texte(NomDe(Run.Racine), TexteRacine));
-    Run.TXT += "]\r\n";
-    Run.ProfondeurMax = ProfondeurSous(Run.Racine, 0, Run.Descente, Suivi, Run.Compte);
-    Run.Compte.Etape = Progression::Passe::Lecture;
+    AjouterNomAffichable(Parcours.TXT, Parcours.Noms.Texte(NomDe(Parcours.Racine), TexteRacine));
+    Parcours.TXT += "]\r\n";
+    Parcours.ProfondeurMax =
+        ProfondeurSous(Parcours.Racine, 0, Parcours.Descente, Suivi, Parcours.Compte);
+    Parcours.Compte.Etape = Progression::Passe::Lecture;
     DossierParcouru Racine;
-    Racine.Chemin = Run.Racine;
-    Run.ParcourirDossier(Racine);
-    TexteTXT = std::move(Run.TXT);
-    TexteCSV = std::move(Run.CSV);
+    Racine.Chemin = Parcours.Racine;
+    Parcours.ParcourirDossier(Racine);
+    return {std::move(Parcours.TXT), std::move(Parcours.CSV)};
 }
 
 int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) {
