@@ -26,11 +26,11 @@ void ExecutionCatalogue::Executer() noexcept {
         Suivi.SurProgression = [this](const catalogue::Progression& Etat) {
             SignalerProgression(Etat);
         };
-        std::string TexteTXT;
-        Lister_(DossierRacine_, TexteTXT, Resultat_.TexteCSV, &Suivi);
+        catalogue::TextesCatalogue Textes = Lister_(DossierRacine_, Options_, &Suivi);
+        Resultat_.TexteCSV = std::move(Textes.CSV);
         // L'index des lignes se fait ici pour ne pas figer la fenêtre sur une longue liste ;
         // le texte lui-même passe sans copie.
-        Resultat_.TexteMemo = TexteIndexe(std::move(TexteTXT));
+        Resultat_.TexteMemo = TexteIndexe(std::move(Textes.TXT));
     } catch (...) {
         Resultat_.Erreur = std::current_exception();
         Resultat_.TexteCSV.clear();

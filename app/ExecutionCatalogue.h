@@ -43,6 +43,8 @@ class ExecutionCatalogue : public QObject {
 
     ListeurImages Lister_;
     std::string DossierRacine_;
+    // Pris à la création, sur le fil de la fenêtre, qui les tient à jour quand la locale change.
+    const catalogue::OptionsCatalogue Options_;
     std::atomic<bool> ArretDemande_{false};
     std::mutex AccesProgression_;
     catalogue::Progression DerniereProgression_;

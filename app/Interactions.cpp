@@ -43,11 +43,6 @@ void MontrerBoite(QWidget* Fenetre, const QString& Titre, const QString& Texte,
     Boite.exec();
 }
 
-void ListerAvecLeMoteur(const std::string& DossierRacine, std::string& TexteTXT,
-                        std::string& TexteCSV, const catalogue::SuiviCatalogue* Suivi) {
-    catalogue::ListerImagesJpeg(DossierRacine, TexteTXT, TexteCSV, Suivi);
-}
-
 }  // namespace
 
 std::optional<QString> MontrerSelecteur(SelecteurDossier& Dialogue) {
@@ -60,5 +55,5 @@ std::optional<QString> MontrerSelecteur(SelecteurDossier& Dialogue) {
 }
 
 InteractionsFenetre InteractionsReelles() {
-    return {MontrerSelecteur, MontrerFichier, MontrerBoite, ListerAvecLeMoteur};
+    return {MontrerSelecteur, MontrerFichier, MontrerBoite, catalogue::ListerImagesJpeg};
 }

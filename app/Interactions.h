@@ -21,9 +21,9 @@ using AfficheurMessage = std::function<void(QWidget* Fenetre, const QString& Tit
 using DemandeDossier = std::function<std::optional<QString>(SelecteurDossier& Dialogue)>;
 using DemandeNom = std::function<std::optional<QString>(QFileDialog& Dialogue)>;
 // Même contrat que catalogue::ListerImagesJpeg, appelé sur le fil de travail.
-using ListeurImages =
-    std::function<void(const std::string& DossierRacine, std::string& TexteTXT,
-                       std::string& TexteCSV, const catalogue::SuiviCatalogue* Suivi)>;
+using ListeurImages = std::function<catalogue::TextesCatalogue(
+    const std::string& DossierRacine, const catalogue::OptionsCatalogue& Options,
+    const catalogue::SuiviCatalogue* Suivi)>;
 
 struct InteractionsFenetre {
     DemandeDossier DemanderDossier;

@@ -1,7 +1,8 @@
 // Bancs des fonctions chaudes du moteur : le lecteur d'en-tête sur chaque sorte de
 // photographie chargée en mémoire, puis lue d'un fichier ouvert, en entier ou jusqu'à la
-// date de prise de vue ; la ligne CSV ; le tri d'un dossier de 10 000 noms. bancs_fonctions
-// [--photos=DOSSIER] [options de Google Benchmark]
+// date de prise de vue ; la ligne CSV, faite d'un chemin puis telle que le parcours l'ajoute ;
+// le tri d'un dossier de 10 000 noms. bancs_fonctions [--photos=DOSSIER] [options de Google
+// Benchmark]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -90,6 +91,19 @@ void LigneCSV(benchmark::State& Etat) {
     Etat.SetItemsProcessed(Etat.iterations());
 }
 
+// Ce que le parcours fait pour chaque image : le début de ligne de son dossier est déjà prêt.
+void LigneCSVDuParcours(benchmark::State& Etat) {
+    const std::vector<std::string> Dossiers = {"2019", "2019-07-14 Bretagne", "Jour 2"};
+    const std::string Debut = catalogue::DebutDeLigne(Dossiers, 3);
+    std::string Texte;
+    for (auto _ : Etat) {
+        Texte.clear();
+        catalogue::AjouterLigneCSV(Texte, Debut, "IMG_4521.JPG", "14/07/2019", "10:21:33");
+        benchmark::DoNotOptimize(Texte.data());
+    }
+    Etat.SetItemsProcessed(Etat.iterations());
+}
+
 // Noms de plusieurs appareils mêlés, comme un dossier où l'on a tout versé.
 std::vector<std::string> NomsDeDossier(std::size_t Nombre) {
     std::vector<std::string> Noms;
@@ -159,6 +173,7 @@ int main(int argc, char** argv) {
                                      Chemin, &catalogue::PremiereDateDesSources);
     }
     benchmark::RegisterBenchmark("ConstruireLigneCSV/TroisNiveaux", LigneCSV);
+    benchmark::RegisterBenchmark("AjouterLigneCSV/TroisNiveaux", LigneCSVDuParcours);
     benchmark::RegisterBenchmark("TrierListe", TriDossier)
         ->Arg(10000)
         ->Unit(benchmark::kMillisecond);

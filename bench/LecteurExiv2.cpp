@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ParcoursBanc.h"
+#include "catalogue/systeme/Chemins.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string DatePriseDeVue(const std::string& Fichier, const ClesDate& Cles) {
 }
 
 // Un tube ou un périphérique nommé x.jpg n'est pas ouvert, comme dans un catalogue.
-bool EstOrdinaire(int Dossier, const bancs::EntreeBanc& Image) {
+bool EstOrdinaire(int Dossier, const catalogue::EntreeDossier& Image) {
     if (Image.Type == DT_REG) return true;
     struct stat Etat;
     return fstatat(Dossier, Image.Nom.c_str(), &Etat, 0) == 0 && S_ISREG(Etat.st_mode);
@@ -53,10 +54,10 @@ int main(int argc, char** argv) {
     const ClesDate Cles;
     std::string Ligne;
     bancs::Parcourir(argv[1], [&](int Dossier, const std::string& Chemin,
-                                  const std::vector<bancs::EntreeBanc>& Images) {
-        for (const bancs::EntreeBanc& Image : Images) {
+                                  const std::vector<catalogue::EntreeDossier>& Images) {
+        for (const catalogue::EntreeDossier& Image : Images) {
             if (!EstOrdinaire(Dossier, Image)) continue;
-            const std::string Fichier = bancs::Joindre(Chemin, Image.Nom);
+            const std::string Fichier = catalogue::Joindre(Chemin, Image.Nom);
             Ligne = Fichier;
             Ligne += ';';
             Ligne += DatePriseDeVue(Fichier, Cles);

@@ -1,23 +1,20 @@
 // Parcours nu commun au plancher et au pair Exiv2 : chaque dossier est lu comme un
-// catalogue le lit (passe de profondeur, puis parcours), pour que seules les images
-// fassent la différence entre les mesures.
+// catalogue le lit (passe de profondeur, puis parcours, avec le listage du moteur), pour
+// que seules les images fassent la différence entre les mesures.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace bancs {
+#include "catalogue/systeme/ListageDossier.h"
 
-struct EntreeBanc {
-    std::string Nom;
-    unsigned char Type = 0;  // d_type de readdir
-};
+namespace bancs {
 
 // Appelée une fois par dossier lisible, son flux encore ouvert, avec ses images (*.jpg,
 // *.jpeg, casse ignorée) triées par octets.
 using TraiterDossier = std::function<void(int Descripteur, const std::string& Chemin,
-                                          const std::vector<EntreeBanc>& Images)>;
+                                          const std::vector<catalogue::EntreeDossier>& Images)>;
 
 struct BilanParcours {
     unsigned long long Dossiers = 0;
@@ -26,8 +23,5 @@ struct BilanParcours {
 };
 
 BilanParcours Parcourir(const std::string& Racine, const TraiterDossier& Traiter);
-
-// Chemin d'une entrée sous un dossier, sans doubler "/".
-std::string Joindre(const std::string& Dossier, const std::string& Nom);
 
 }  // namespace bancs

@@ -39,7 +39,7 @@ class Descripteur {
 
 // Comme un catalogue : ce que readdir dit ordinaire est ouvert sans stat, le reste
 // seulement s'il est un fichier ordinaire.
-Descripteur Ouvrir(int Dossier, const bancs::EntreeBanc& Image) {
+Descripteur Ouvrir(int Dossier, const catalogue::EntreeDossier& Image) {
     if (Image.Type != DT_REG) {
         struct stat Etat;
         if (fstatat(Dossier, Image.Nom.c_str(), &Etat, 0) != 0 || !S_ISREG(Etat.st_mode))
@@ -60,13 +60,13 @@ struct Lecture {
     }
 };
 
-void LireSimplement(int Dossier, const std::vector<bancs::EntreeBanc>& Images, Lecture& L) {
-    for (const bancs::EntreeBanc& Image : Images) L.Lire(Ouvrir(Dossier, Image));
+void LireSimplement(int Dossier, const std::vector<catalogue::EntreeDossier>& Images, Lecture& L) {
+    for (const catalogue::EntreeDossier& Image : Images) L.Lire(Ouvrir(Dossier, Image));
 }
 
 // Fenêtre bornée de fichiers ouverts d'avance : le nombre de descripteurs reste petit
 // quel que soit le dossier.
-void LireAvecAvance(int Dossier, const std::vector<bancs::EntreeBanc>& Images, Lecture& L,
+void LireAvecAvance(int Dossier, const std::vector<catalogue::EntreeDossier>& Images, Lecture& L,
                     std::size_t Fenetre) {
     std::deque<Descripteur> Ouverts;
     std::size_t Suivante = 0;
@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
 
     Lecture L;
     const bancs::BilanParcours Bilan = bancs::Parcourir(
-        Racine, [&](int Dossier, const std::string&, const std::vector<bancs::EntreeBanc>& Images) {
+        Racine,
+        [&](int Dossier, const std::string&, const std::vector<catalogue::EntreeDossier>& Images) {
             if (Avance)
                 LireAvecAvance(Dossier, Images, L, Fenetre);
             else

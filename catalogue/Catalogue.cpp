@@ -97,20 +97,19 @@ void VerifierArret(const SuiviCatalogue* Suivi) {
         throw EArretDemande("Arrêt demandé");
 }
 
-// Un dossier du parcours : son chemin, son niveau et le début commun des lignes CSV de
-// ses images (colonnes de dossiers sous la racine puis remplissage). Les chemins du
-// parcours sont faits de noms joints à la racine normalisée : ce début est celui que
-// ConstruireLigneCSV obtiendrait pour chaque image, calculé une fois par dossier.
+// Un dossier du parcours : son chemin, son niveau et les textes des noms des dossiers qui
+// le mènent depuis la racine, colonnes des lignes CSV de ses images.
 struct DossierParcouru {
     std::string Chemin;
     int Niveau = 1;
-    std::string ColonnesCSV;  // "dossier";"sous-dossier";
-    int NombreColonnes = 0;
+    std::vector<std::string> NomsDepuisRacine;
 };
 
-struct Parcours {
+// Le parcours de lecture d'un catalogue : les deux textes s'y forment dans l'ordre de la liste.
+struct ParcoursCatalogue {
     std::string Racine;
     int ProfondeurMax = 0;
+    ParametresFormat Format;
     std::string TXT;
     std::string CSV;
     LecteurEnTeteJpeg Lecteur;
@@ -134,9 +133,8 @@ struct Parcours {
         return LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, Lecteur);
     }
 
-    void AjouterImage(int Dossier, std::string_view Indentation, const std::string& DebutLigneCSV,
-                      const EntreeDossier& Image, const Descripteur& DejaOuverte,
-                      const ParametresFormat& Format) {
+    void AjouterImage(int Dossier, std::string_view Indentation, std::string_view DebutLigneCSV,
+                      const EntreeDossier& Image, const Descripteur& DejaOuverte) {
         std::string DateCSV;
         std::string HeureCSV;
         const std::optional<DateHeure> DateImage = LireDate(Dossier, Image, DejaOuverte);
@@ -153,12 +151,7 @@ struct Parcours {
             TXT += "date inconnue";
         }
         TXT += "\r\n";
-        CSV += DebutLigneCSV;
-        AjouterChampNomCSV(CSV, Image.TexteDuNom());
-        CSV += ';';
-        AjouterChampCSV(CSV, DateCSV);
-        CSV += ';';
-        AjouterChampCSV(CSV, HeureCSV);
+        AjouterLigneCSV(CSV, DebutLigneCSV, Image.TexteDuNom(), DateCSV, HeureCSV);
         CSV += "\r\n";
     }
 
@@ -174,15 +167,12 @@ struct Parcours {
         TrierEntrees(Images);
 
         const std::string Indentation(static_cast<std::size_t>(Courant.Niveau) * 2, ' ');
-        std::string DebutLigneCSV = Courant.ColonnesCSV;
-        for (int I = Courant.NombreColonnes; I < ProfondeurMax; ++I) DebutLigneCSV += "\"\";";
-        const ParametresFormat Format = LireParametresFormat();
+        const std::string DebutLigneCSV = DebutDeLigne(Courant.NomsDepuisRacine, ProfondeurMax);
         LectureAnticipee Anticipation(Contenu.Descripteur(), Images);
         for (std::size_t I = 0; I < Images.size(); ++I) {
             VerifierArret(Suivi);
             const Descripteur DejaOuverte = Anticipation.Prendre(I);
-            AjouterImage(Contenu.Descripteur(), Indentation, DebutLigneCSV, Images[I], DejaOuverte,
-                         Format);
+            AjouterImage(Contenu.Descripteur(), Indentation, DebutLigneCSV, Images[I], DejaOuverte);
             ++Compte.ImagesLues;
         }
         ++Compte.DossiersLus;
@@ -198,10 +188,8 @@ struct Parcours {
             DossierParcouru Enfant;
             Enfant.Chemin = Joindre(Courant.Chemin, SousDossier.Nom);
             Enfant.Niveau = Courant.Niveau + 1;
-            Enfant.ColonnesCSV = Courant.ColonnesCSV;
-            AjouterChampNomCSV(Enfant.ColonnesCSV, SousDossier.TexteDuNom());
-            Enfant.ColonnesCSV += ';';
-            Enfant.NombreColonnes = Courant.NombreColonnes + 1;
+            Enfant.NomsDepuisRacine = Courant.NomsDepuisRacine;
+            Enfant.NomsDepuisRacine.emplace_back(SousDossier.TexteDuNom());
             ParcourirDossier(Enfant);
         }
         if (Contenu.Lisible) Descente.Sortir();
@@ -246,27 +234,27 @@ bool EstDossierExistant(const std::string& Chemin) {
 
 }  // namespace
 
-void ListerImagesJpeg(const std::string& DossierRacine, std::string& TexteTXT,
-                      std::string& TexteCSV, const SuiviCatalogue* Suivi) {
-    TexteTXT.clear();
-    TexteCSV.clear();
+TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const OptionsCatalogue& Options,
+                                 const SuiviCatalogue* Suivi) {
     if (EstBlanc(DossierRacine)) throw EArgumentException("Le dossier racine est vide.");
-    Parcours Run;
-    Run.Racine = CheminComplet(DossierRacine);
-    if (!EstDossierExistant(Run.Racine))
-        throw EDirectoryNotFoundException("Le dossier \"" + Run.Racine + "\" est introuvable.");
-    Run.Suivi = Suivi;
-    Run.TXT += '[';
+    ParcoursCatalogue Parcours;
+    Parcours.Racine = CheminComplet(DossierRacine);
+    if (!EstDossierExistant(Parcours.Racine))
+        throw EDirectoryNotFoundException("Le dossier \"" + Parcours.Racine +
+                                          "\" est introuvable.");
+    Parcours.Format = Options.Format;
+    Parcours.Suivi = Suivi;
+    Parcours.TXT += '[';
     std::string TexteRacine;
-    AjouterNomAffichable(Run.TXT, Run.Noms.Texte(NomDe(Run.Racine), TexteRacine));
-    Run.TXT += "]\r\n";
-    Run.ProfondeurMax = ProfondeurSous(Run.Racine, 0, Run.Descente, Suivi, Run.Compte);
-    Run.Compte.Etape = Progression::Passe::Lecture;
+    AjouterNomAffichable(Parcours.TXT, Parcours.Noms.Texte(NomDe(Parcours.Racine), TexteRacine));
+    Parcours.TXT += "]\r\n";
+    Parcours.ProfondeurMax =
+        ProfondeurSous(Parcours.Racine, 0, Parcours.Descente, Suivi, Parcours.Compte);
+    Parcours.Compte.Etape = Progression::Passe::Lecture;
     DossierParcouru Racine;
-    Racine.Chemin = Run.Racine;
-    Run.ParcourirDossier(Racine);
-    TexteTXT = std::move(Run.TXT);
-    TexteCSV = std::move(Run.CSV);
+    Racine.Chemin = Parcours.Racine;
+    Parcours.ParcourirDossier(Racine);
+    return {std::move(Parcours.TXT), std::move(Parcours.CSV)};
 }
 
 int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) {

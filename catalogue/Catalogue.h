@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/ParametresFormat.h"
+
 namespace catalogue {
 
 // Deux passes : la première trouve les dossiers (profondeur), la seconde lit les images.
@@ -26,10 +28,23 @@ struct SuiviCatalogue {
     const std::atomic<bool>* ArretDemande = nullptr;
 };
 
-// Vide les deux textes, vérifie la racine, puis les remplit ; après une erreur
-// les deux restent vides.
-void ListerImagesJpeg(const std::string& DossierRacine, std::string& TexteTXT,
-                      std::string& TexteCSV, const SuiviCatalogue* Suivi = nullptr);
+// Réglages d'un parcours, pris une fois à son début : un changement de locale pendant
+// le parcours ne mêle pas deux formes de dates dans ses textes.
+struct OptionsCatalogue {
+    ParametresFormat Format = LireParametresFormat();
+};
+
+// Ce que rend un parcours : la liste arborescente et le texte CSV, lignes finies par CR LF.
+struct TextesCatalogue {
+    std::string TXT;
+    std::string CSV;
+};
+
+// Vérifie la racine puis la parcourt. Lève sur une racine vide, invalide ou introuvable,
+// et EArretDemande quand le suivi demande l'arrêt.
+TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine,
+                                 const OptionsCatalogue& Options = {},
+                                 const SuiviCatalogue* Suivi = nullptr);
 
 // Profondeur la plus grande trouvée à partir d'un dossier (niveau de la passe : 0 pour la racine).
 int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant);

@@ -1,6 +1,7 @@
 #include "catalogue/ParametresFormat.h"
 
 #include <mutex>
+#include <string_view>
 
 #include "catalogue/systeme/SeparateursLocale.h"
 
@@ -11,9 +12,24 @@ namespace {
 std::mutex AccesParametres;
 ParametresFormat ParametresProcessus;
 
-void AjouterDeuxChiffres(std::string& Texte, int Valeur) {
-    Texte += static_cast<char>('0' + Valeur / 10 % 10);
-    Texte += static_cast<char>('0' + Valeur % 10);
+// Les Nombre derniers chiffres de Valeur, zéros en tête.
+void AjouterChiffres(std::string& Texte, int Valeur, int Nombre) {
+    int Diviseur = 1;
+    for (int I = 1; I < Nombre; ++I) Diviseur *= 10;
+    for (; Diviseur > 0; Diviseur /= 10) Texte += static_cast<char>('0' + Valeur / Diviseur % 10);
+}
+
+// Deux champs de deux chiffres puis le dernier, séparés : "dd/mm/yyyy" ou "hh:nn:ss".
+std::string TroisChamps(int Premier, int Deuxieme, int Dernier, int ChiffresDuDernier,
+                        std::string_view Separateur) {
+    std::string Texte;
+    Texte.reserve(16);
+    AjouterChiffres(Texte, Premier, 2);
+    Texte += Separateur;
+    AjouterChiffres(Texte, Deuxieme, 2);
+    Texte += Separateur;
+    AjouterChiffres(Texte, Dernier, ChiffresDuDernier);
+    return Texte;
 }
 
 }  // namespace
@@ -31,26 +47,11 @@ void DefinirParametresFormat(const ParametresFormat& Parametres) {
 void RemplirParametresFormat() { DefinirParametresFormat(ParametresDeLocale(NomLocaleHeure())); }
 
 std::string FormerDateCSV(const DateHeure& Date, const ParametresFormat& Parametres) {
-    std::string Texte;
-    Texte.reserve(16);
-    AjouterDeuxChiffres(Texte, Date.Jour);
-    Texte += Parametres.SeparateurDate;
-    AjouterDeuxChiffres(Texte, Date.Mois);
-    Texte += Parametres.SeparateurDate;
-    AjouterDeuxChiffres(Texte, Date.Annee / 100);
-    AjouterDeuxChiffres(Texte, Date.Annee % 100);
-    return Texte;
+    return TroisChamps(Date.Jour, Date.Mois, Date.Annee, 4, Parametres.SeparateurDate);
 }
 
 std::string FormerHeureCSV(const DateHeure& Date, const ParametresFormat& Parametres) {
-    std::string Texte;
-    Texte.reserve(16);
-    AjouterDeuxChiffres(Texte, Date.Heure);
-    Texte += Parametres.SeparateurHeure;
-    AjouterDeuxChiffres(Texte, Date.Minute);
-    Texte += Parametres.SeparateurHeure;
-    AjouterDeuxChiffres(Texte, Date.Seconde);
-    return Texte;
+    return TroisChamps(Date.Heure, Date.Minute, Date.Seconde, 2, Parametres.SeparateurHeure);
 }
 
 }  // namespace catalogue

@@ -14,9 +14,9 @@
 #include "TexteProgression.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/csv/FichierCsv.h"
 #include "catalogue/MessageErreur.h"
 #include "catalogue/ParametresFormat.h"
+#include "catalogue/csv/FichierCsv.h"
 
 namespace {
 
@@ -73,21 +73,20 @@ class LigneDeProgression {
 };
 
 CodeSortie Cataloguer(const cli::Options& Options) {
-    std::string TexteTXT;
-    std::string TexteCSV;
+    catalogue::TextesCatalogue Textes;
     {
         LigneDeProgression Progression;
         catalogue::SuiviCatalogue Suivi;
         Suivi.SurProgression = [&](const catalogue::Progression& Compte) {
             Progression.Afficher(Compte);
         };
-        catalogue::ListerImagesJpeg(Options.Dossier, TexteTXT, TexteCSV, &Suivi);
+        Textes = catalogue::ListerImagesJpeg(Options.Dossier, {}, &Suivi);
     }
     const bool CsvSurSortie = Options.FichierCSV && *Options.FichierCSV == "-";
     if (Options.FichierCSV && !CsvSurSortie)
-        catalogue::EcrireFichierCSV(*Options.FichierCSV, TexteCSV);
+        catalogue::EcrireFichierCSV(*Options.FichierCSV, Textes.CSV);
     const bool Ecrit =
-        CsvSurSortie ? Ecrire(stdout, TexteCSV) : EcrireSansRetoursChariot(stdout, TexteTXT);
+        CsvSurSortie ? Ecrire(stdout, Textes.CSV) : EcrireSansRetoursChariot(stdout, Textes.TXT);
     if (!Ecrit || std::fflush(stdout) != 0) {
         std::fputs("Erreur d'écriture sur la sortie standard.\n", stderr);
         return CodeSortie::Erreur;

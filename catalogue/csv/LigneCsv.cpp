@@ -1,5 +1,7 @@
 #include "catalogue/csv/LigneCsv.h"
 
+#include <vector>
+
 #include "catalogue/systeme/Chemins.h"
 
 namespace catalogue {
@@ -39,6 +41,26 @@ std::string EchappeCSV(std::string_view Valeur) {
     return Resultat;
 }
 
+std::string DebutDeLigne(std::span<const std::string> Dossiers, int ProfondeurMax) {
+    std::string Debut;
+    for (const std::string& Dossier : Dossiers) {
+        AjouterChampNomCSV(Debut, Dossier);
+        Debut += ';';
+    }
+    for (int I = static_cast<int>(Dossiers.size()); I < ProfondeurMax; ++I) Debut += "\"\";";
+    return Debut;
+}
+
+void AjouterLigneCSV(std::string& Texte, std::string_view Debut, std::string_view NomFichier,
+                     std::string_view DatePriseDeVue, std::string_view HeurePriseDeVue) {
+    Texte += Debut;
+    AjouterChampNomCSV(Texte, NomFichier);
+    Texte += ';';
+    AjouterChampCSV(Texte, DatePriseDeVue);
+    Texte += ';';
+    AjouterChampCSV(Texte, HeurePriseDeVue);
+}
+
 std::string CheminRelatifFn(std::string_view Racine, std::string_view NomFichier) {
     std::string Prefixe = CheminCompletOuVide(Racine);
     if (Prefixe.empty() || Prefixe.back() != '/') Prefixe += '/';
@@ -53,31 +75,18 @@ std::string ConstruireLigneCSV(std::string_view DossierRacine, std::string_view 
                                std::string_view DatePriseDeVue, std::string_view HeurePriseDeVue,
                                int ProfondeurMax) {
     const std::string CheminRelatif = CheminRelatifFn(DossierRacine, NomFichier);
-    const std::size_t Barre = CheminRelatif.rfind('/');
-    const std::string_view DossierRelatif = Barre == std::string::npos
-                                                ? std::string_view()
-                                                : std::string_view(CheminRelatif).substr(0, Barre);
-
+    // Chaque partie suivie d'un "/" est un dossier ; la dernière est le fichier.
+    std::vector<std::string> Dossiers;
+    std::size_t Debut = 0;
+    for (std::size_t Barre = CheminRelatif.find('/'); Barre != std::string::npos;
+         Barre = CheminRelatif.find('/', Debut)) {
+        if (Barre > Debut) Dossiers.emplace_back(CheminRelatif, Debut, Barre - Debut);
+        Debut = Barre + 1;
+    }
     std::string Ligne;
     Ligne.reserve(CheminRelatif.size() + NomFichier.size() + 64);
-    int NombreSousDossiers = 0;
-    std::size_t Debut = 0;
-    while (Debut < DossierRelatif.size()) {
-        std::size_t Fin = DossierRelatif.find('/', Debut);
-        if (Fin == std::string_view::npos) Fin = DossierRelatif.size();
-        if (Fin > Debut) {
-            AjouterChampNomCSV(Ligne, DossierRelatif.substr(Debut, Fin - Debut));
-            Ligne += ';';
-            ++NombreSousDossiers;
-        }
-        Debut = Fin + 1;
-    }
-    for (int I = NombreSousDossiers; I < ProfondeurMax; ++I) Ligne += "\"\";";
-    AjouterChampNomCSV(Ligne, NomDe(NomFichier));
-    Ligne += ';';
-    AjouterChampCSV(Ligne, DatePriseDeVue);
-    Ligne += ';';
-    AjouterChampCSV(Ligne, HeurePriseDeVue);
+    AjouterLigneCSV(Ligne, DebutDeLigne(Dossiers, ProfondeurMax), NomDe(NomFichier), DatePriseDeVue,
+                    HeurePriseDeVue);
     return Ligne;
 }
 

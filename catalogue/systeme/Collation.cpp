@@ -14,21 +14,12 @@ namespace catalogue {
 
 namespace {
 
-// Le collateur du processus : un seul, fait à la première comparaison.
+// Le collateur du processus : un seul, fait à la première clé.
 class Collateur {
   public:
     static Collateur& Processus() {
         static Collateur Instance;
         return Instance;
-    }
-
-    int Comparer(std::string_view A, std::string_view B) {
-        UErrorCode Etat = U_ZERO_ERROR;
-        std::lock_guard Verrou(Acces);
-        const UCollationResult Resultat =
-            Icu->compareUTF8(icu::StringPiece(A.data(), static_cast<int32_t>(A.size())),
-                             icu::StringPiece(B.data(), static_cast<int32_t>(B.size())), Etat);
-        return U_FAILURE(Etat) ? A.compare(B) : static_cast<int>(Resultat);
     }
 
     std::string Cle(std::string_view Nom) {
@@ -72,9 +63,5 @@ class Collateur {
 std::string NomLocaleTri() { return NomLocaleUtilisateur("LC_COLLATE"); }
 
 std::string CleDeTri(std::string_view Nom) { return Collateur::Processus().Cle(Nom); }
-
-int ComparerNoms(std::string_view A, std::string_view B) {
-    return Collateur::Processus().Comparer(A, B);
-}
 
 }  // namespace catalogue

@@ -10,10 +10,8 @@ namespace catalogue {
 std::string NomLocaleTri();
 
 // Clé de tri d'un nom (UTF-8, octets invalides pris comme U+FFFD) ; comparer deux
-// clés octet par octet donne l'ordre des noms.
+// clés octet par octet donne l'ordre des noms : celui de la locale, casse ignorée,
+// accents comptés, chiffres comme caractères.
 std::string CleDeTri(std::string_view Nom);
-
-// <0, 0, >0 : ordre de la locale, casse ignorée, accents comptés, chiffres comme caractères.
-int ComparerNoms(std::string_view A, std::string_view B);
 
 }  // namespace catalogue

@@ -47,13 +47,11 @@ InteractionsFenetre InteractionsDe(Temoin& T) {
                              QMessageBox::Icon Icone) {
         T.Messages.append({Titre, Texte, Icone, QGuiApplication::overrideCursor() == nullptr});
     };
-    I.ListerImages = [&T](const std::string& Dossier, std::string& TXT, std::string& CSV,
+    I.ListerImages = [&T](const std::string& Dossier, const catalogue::OptionsCatalogue& Options,
                           const catalogue::SuiviCatalogue* Suivi) {
         ++T.Parcours;
-        if (T.Listeur)
-            T.Listeur(Dossier, TXT, CSV, Suivi);
-        else
-            catalogue::ListerImagesJpeg(Dossier, TXT, CSV, Suivi);
+        if (T.Listeur) return T.Listeur(Dossier, Options, Suivi);
+        return catalogue::ListerImagesJpeg(Dossier, Options, Suivi);
     };
     return I;
 }
@@ -67,16 +65,12 @@ bool ParcourirEtAttendre(TForm1& Fenetre) {
 }
 
 Textes TextesDuMoteur(const QString& Dossier) {
-    Textes T;
-    catalogue::ListerImagesJpeg(CheminMoteur(Dossier), T.TXT, T.CSV);
-    return T;
+    return catalogue::ListerImagesJpeg(CheminMoteur(Dossier));
 }
 
 std::string ErreurDuMoteur(const QString& Dossier) {
-    std::string TXT;
-    std::string CSV;
     try {
-        catalogue::ListerImagesJpeg(CheminMoteur(Dossier), TXT, CSV);
+        catalogue::ListerImagesJpeg(CheminMoteur(Dossier));
     } catch (const std::exception& E) {
         return E.what();
     }
@@ -101,7 +95,7 @@ std::string LireOctets(const QString& Chemin) {
 }
 
 ListeurImages ListeurRetenu(std::shared_ptr<Retenue> Etat) {
-    return [Etat](const std::string& Dossier, std::string& TXT, std::string& CSV,
+    return [Etat](const std::string& Dossier, const catalogue::OptionsCatalogue& Options,
                   const catalogue::SuiviCatalogue* Suivi) {
         catalogue::SuiviCatalogue Retenant;
         Retenant.ArretDemande = Suivi->ArretDemande;
@@ -118,7 +112,7 @@ ListeurImages ListeurRetenu(std::shared_ptr<Retenue> Etat) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         };
         try {
-            catalogue::ListerImagesJpeg(Dossier, TXT, CSV, &Retenant);
+            return catalogue::ListerImagesJpeg(Dossier, Options, &Retenant);
         } catch (const catalogue::EArretDemande&) {
             Etat->ArreteParLeMoteur = true;
             throw;

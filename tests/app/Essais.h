@@ -55,10 +55,7 @@ InteractionsFenetre InteractionsDe(Temoin& T);
 // Clique Button1 et attend la fin du parcours ; faux si aucun parcours n'a commencé.
 bool ParcourirEtAttendre(TForm1& Fenetre);
 
-struct Textes {
-    std::string TXT;
-    std::string CSV;
-};
+using Textes = catalogue::TextesCatalogue;
 // Ce que le moteur rend pour ce dossier, appelé sans fenêtre.
 Textes TextesDuMoteur(const QString& Dossier);
 // Message que le moteur lève pour ce dossier.

@@ -59,8 +59,8 @@ class TestAffichage : public QObject {
         Temoin T;
         T.Dossier = Racine.path();
         const std::string Texte = Message.toStdString();
-        T.Listeur = [Texte](const std::string&, std::string&, std::string&,
-                            const catalogue::SuiviCatalogue*) {
+        T.Listeur = [Texte](const std::string&, const catalogue::OptionsCatalogue&,
+                            const catalogue::SuiviCatalogue*) -> catalogue::TextesCatalogue {
             throw catalogue::EInOutError(Texte);
         };
         TForm1 Fenetre(InteractionsDe(T));

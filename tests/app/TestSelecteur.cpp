@@ -145,8 +145,11 @@ class TestSelecteur : public QObject {
         Autre = Travail + "/autre";
         QVERIFY(QDir().mkpath(Sous) && QDir().mkpath(Autre) && QDir().mkpath(U + "/ailleurs"));
         T = std::make_unique<Temoin>();
-        T->Listeur = [this](const std::string& Dossier, std::string&, std::string&,
-                            const catalogue::SuiviCatalogue*) { DossierRecu = Dossier; };
+        T->Listeur = [this](const std::string& Dossier, const catalogue::OptionsCatalogue&,
+                            const catalogue::SuiviCatalogue*) {
+            DossierRecu = Dossier;
+            return catalogue::TextesCatalogue();
+        };
         InteractionsFenetre Interactions = InteractionsDe(*T);
         Interactions.DemanderDossier = MontrerSelecteur;
         Fenetre = std::make_unique<TForm1>(Interactions);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "catalogue/Catalogue.h"
-#include "catalogue/csv/LigneCsv.h"
 #include "catalogue/ParametresFormat.h"
+#include "catalogue/csv/LigneCsv.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {
@@ -47,6 +50,31 @@ TEST(LigneCsv, ColonnesDeDossiersEtRemplissage) {
     for (const Cas& C : Table)
         EXPECT_EQ(ConstruireLigneCSV(C.Racine, C.Fichier, "d", "h", C.Profondeur), C.Attendu)
             << C.Fichier;
+}
+
+// Le début que le parcours calcule une fois par dossier, à partir des textes des noms.
+TEST(LigneCsv, DebutDeLigneDonneLesDossiersPuisLeRemplissage) {
+    struct Cas {
+        std::vector<std::string> Dossiers;
+        int Profondeur;
+        const char* Attendu;
+    };
+    const Cas Table[] = {
+        {{}, 0, ""},
+        {{}, 2, R"("";"";)"},
+        {{"a"}, 3, R"("a";"";"";)"},
+        {{"a", "b"}, 1, R"("a";"b";)"},
+        {{"=x", "un;\"deux\""}, 2, R"("'=x";"un;""deux""";)"},
+    };
+    for (const Cas& C : Table)
+        EXPECT_EQ(catalogue::DebutDeLigne(C.Dossiers, C.Profondeur), C.Attendu) << C.Attendu;
+
+    // La ligne s'ajoute au texte déjà fait, sans fin de ligne.
+    std::string Texte = "avant\r\n";
+    catalogue::AjouterLigneCSV(Texte, R"("a";"";)", "-x.jpg", "01/01/2020", "");
+    EXPECT_EQ(Texte,
+              "avant\r\n"
+              R"("a";"";"'-x.jpg";"01/01/2020";"")");
 }
 
 TEST(LigneCsv, GuillemetsDoublesPointsVirgulesGardes) {
@@ -122,8 +150,7 @@ TEST(LigneCsv, ParcoursMetLApostropheAuxDossiersEtAuxFichiers) {
                             "R/+33/@a \"b\"/\rretour/x=y.jpg"})
         tests::FixerDateModification(Temp.CreerFichier(Nom), 1577836800);  // 01/01/2020 00:00:00
 
-    std::string TXT, CSV;
-    catalogue::ListerImagesJpeg(Temp / "R", TXT, CSV);
+    const auto [TXT, CSV] = catalogue::ListerImagesJpeg(Temp / "R");
     EXPECT_EQ(
         CSV,
         "\"\";\"\";\"\";\"'=1+1.jpg\";\"01/01/2020\";\"00:00:00\"\r\n"

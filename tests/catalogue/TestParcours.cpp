@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/systeme/Collation.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/csv/FichierCsv.h"
-#include "catalogue/systeme/JeuDeCaracteres.h"
 #include "catalogue/ParametresFormat.h"
+#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/systeme/Collation.h"
+#include "catalogue/systeme/JeuDeCaracteres.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"
 #include "outils/Processus.h"
@@ -27,6 +27,7 @@
 namespace {
 
 using catalogue::ListerImagesJpeg;
+using Textes = catalogue::TextesCatalogue;
 using tests::DossierTemporaire;
 using tests::FixerDateModification;
 
@@ -39,15 +40,7 @@ class Parcours : public ::testing::Test {
   protected:
     void SetUp() override { catalogue::DefinirParametresFormat({"/", ":"}); }
 
-    struct Textes {
-        std::string TXT;
-        std::string CSV;
-    };
-    static Textes Lister(const std::string& Racine) {
-        Textes T;
-        ListerImagesJpeg(Racine, T.TXT, T.CSV);
-        return T;
-    }
+    static Textes Lister(const std::string& Racine) { return ListerImagesJpeg(Racine); }
 
     tests::VariableTemporaire Fuseau{"TZ", "UTC"};
     DossierTemporaire Temp;
@@ -132,7 +125,7 @@ TEST_F(Parcours, RacineAvecOuSansBarreFinaleOuRelativeDonneLesMemesTextes) {
 }
 
 // Les erreurs de la racine, avec des textes de sortie déjà remplis qui doivent être vidés.
-TEST_F(Parcours, RacineRefuseeLeveSonErreurEtVideLesTextes) {
+TEST_F(Parcours, RacineRefuseeLeveSonErreur) {
     Temp.CreerFichier("fichier.jpg");
     struct Cas {
         std::string Racine;
@@ -152,24 +145,19 @@ TEST_F(Parcours, RacineRefuseeLeveSonErreurEtVideLesTextes) {
          "Le dossier \"" + Temp / "fichier.jpg" + "\" est introuvable."},
     };
     for (const Cas& C : Table) {
-        std::string TXT = "ancien";
-        std::string CSV = "ancien";
         try {
-            ListerImagesJpeg(C.Racine, TXT, CSV);
+            ListerImagesJpeg(C.Racine);
             ADD_FAILURE() << "aucune erreur pour " << C.Racine;
         } catch (const catalogue::Exception& E) {
             EXPECT_EQ(E.NomClasse(), C.Classe) << C.Racine;
             EXPECT_EQ(E.what(), C.Message) << C.Racine;
         }
-        EXPECT_EQ(TXT, "");
-        EXPECT_EQ(CSV, "");
     }
 }
 
 TEST_F(Parcours, LienVersDossierIllisibleNestPasUneRacine) {
     Temp.CreerLien("lien", "absent");
-    std::string TXT, CSV;
-    EXPECT_THROW(ListerImagesJpeg(Temp / "lien", TXT, CSV), catalogue::EDirectoryNotFoundException);
+    EXPECT_THROW(ListerImagesJpeg(Temp / "lien"), catalogue::EDirectoryNotFoundException);
 }
 
 // La racine "/" : vue depuis un enfant enfermé (chroot) dans un petit arbre.
@@ -182,10 +170,9 @@ TEST_F(Parcours, RacineDuSystemeDonneLaLigneVide) {
     ASSERT_EQ(pipe(Tube), 0);
     const pid_t Enfant = fork();
     if (Enfant == 0) {
-        std::string TXT, CSV;
         if (chroot((Temp / "monde").c_str()) != 0 || chdir("/") != 0) _exit(2);
-        ListerImagesJpeg("/", TXT, CSV);
-        const std::string Tout = TXT + "|" + CSV;
+        const Textes T = ListerImagesJpeg("/");
+        const std::string Tout = T.TXT + "|" + T.CSV;
         if (write(Tube[1], Tout.data(), Tout.size()) != static_cast<ssize_t>(Tout.size())) _exit(3);
         _exit(0);
     }
@@ -211,9 +198,9 @@ tests::ResultatProcessus ListerBorne(const std::string& Racine,
         alarm(120);
         if (Preparer)
             if (std::string Refus = Preparer(); !Refus.empty()) return Refus;
-        std::string TXT, CSV;
-        ListerImagesJpeg(Racine, TXT, CSV);
-        return TXT + "|" + CSV + "|" + std::to_string(catalogue::CalculerProfondeurMax(Racine, 0));
+        const Textes T = ListerImagesJpeg(Racine);
+        return T.TXT + "|" + T.CSV + "|" +
+               std::to_string(catalogue::CalculerProfondeurMax(Racine, 0));
     });
 }
 
@@ -352,9 +339,8 @@ TEST_F(Parcours, DossierIllisibleGardeSaLigneSansContenu) {
     ASSERT_EQ(chmod((Temp / "R").c_str(), 0755), 0);
     ASSERT_EQ(chmod((Temp / "R/ferme").c_str(), 0), 0);
     const tests::ResultatProcessus R = tests::ExecuterCommeNobody([&] {
-        std::string TXT, CSV;
-        ListerImagesJpeg(Temp / "R", TXT, CSV);
-        return TXT + "|" + CSV + "|" +
+        const Textes T = ListerImagesJpeg(Temp / "R");
+        return T.TXT + "|" + T.CSV + "|" +
                std::to_string(catalogue::CalculerProfondeurMax(Temp / "R", 0));
     });
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
@@ -442,9 +428,7 @@ TEST_F(Parcours, LectureAnticipeeBorneeParLesDescripteurs) {
             ++Ouverts;
         const rlimit Limite{Ouverts + 16, Ouverts + 16};
         if (setrlimit(RLIMIT_NOFILE, &Limite) != 0) return std::string("setrlimit");
-        std::string TXT, CSV;
-        ListerImagesJpeg(Temp / "R", TXT, CSV);
-        return TXT;
+        return ListerImagesJpeg(Temp / "R").TXT;
     });
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     std::string Attendu = "[R]\r\n";
@@ -454,15 +438,12 @@ TEST_F(Parcours, LectureAnticipeeBorneeParLesDescripteurs) {
     EXPECT_EQ(R.Sortie, Attendu);
 }
 
-TEST_F(Parcours, ArretDemandeLeveEtLaisseLesTextesVides) {
+TEST_F(Parcours, ArretDemandeLeve) {
     Temp.CreerFichier("R/a/x.jpg");
     std::atomic<bool> Arret{true};
     catalogue::SuiviCatalogue Suivi;
     Suivi.ArretDemande = &Arret;
-    std::string TXT = "ancien", CSV = "ancien";
-    EXPECT_THROW(ListerImagesJpeg(Temp / "R", TXT, CSV, &Suivi), catalogue::EArretDemande);
-    EXPECT_EQ(TXT, "");
-    EXPECT_EQ(CSV, "");
+    EXPECT_THROW(ListerImagesJpeg(Temp / "R", {}, &Suivi), catalogue::EArretDemande);
 }
 
 // La passe de profondeur compte déjà les dossiers trouvés : sur une grande arborescence,
@@ -482,8 +463,7 @@ TEST_F(Parcours, ProgressionCompteDossiersTrouvesPuisLus) {
     Suivi.SurProgression = [&](const catalogue::Progression& P) {
         Vus.push_back({P.Etape, P.DossiersTrouves, P.DossiersLus, P.ImagesLues});
     };
-    std::string TXT, CSV;
-    ListerImagesJpeg(Temp / "R", TXT, CSV, &Suivi);
+    ListerImagesJpeg(Temp / "R", {}, &Suivi);
     const std::vector<Etat> Attendus = {
         {Passe::Profondeur, 1, 0, 0},
         {Passe::Profondeur, 2, 0, 0},
@@ -491,6 +471,35 @@ TEST_F(Parcours, ProgressionCompteDossiersTrouvesPuisLus) {
         {Passe::Lecture, 2, 2, 3},
     };
     EXPECT_TRUE(Vus == Attendus) << Vus.size() << " avis";
+}
+
+// Les séparateurs sont ceux des options, pris au début : un changement de locale pendant
+// le parcours ne donne pas deux formes de dates dans un même catalogue.
+TEST_F(Parcours, SeparateursDesOptionsPrisAuDebutDuParcours) {
+    FixerDateModification(Temp.CreerFichier("R/a.jpg"), An2020);
+    FixerDateModification(Temp.CreerFichier("R/s/b.jpg"), An2020);
+    catalogue::SuiviCatalogue Suivi;
+    Suivi.SurProgression = [](const catalogue::Progression& P) {
+        if (P.Etape == catalogue::Progression::Passe::Lecture)
+            catalogue::DefinirParametresFormat({"-", "h"});
+    };
+    const Textes Pendant = ListerImagesJpeg(Temp / "R", {}, &Suivi);
+    EXPECT_EQ(Pendant.CSV,
+              "\"\";\"a.jpg\";\"01/01/2020\";\"00:00:00\"\r\n"
+              "\"s\";\"b.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
+
+    catalogue::OptionsCatalogue Options;
+    Options.Format = {".", ""};
+    const Textes Donnes = ListerImagesJpeg(Temp / "R", Options);
+    EXPECT_EQ(Donnes.TXT,
+              "[R]\r\n"
+              "  a.jpg \xE2\x80\x94 01.01.2020 000000\r\n"
+              "  [s]\r\n"
+              "    b.jpg \xE2\x80\x94 01.01.2020 000000\r\n");
+    EXPECT_EQ(Donnes.CSV,
+              "\"\";\"a.jpg\";\"01.01.2020\";\"000000\"\r\n"
+              "\"s\";\"b.jpg\";\"01.01.2020\";\"000000\"\r\n");
+    catalogue::DefinirParametresFormat({"/", ":"});
 }
 
 TEST(EstImageJpeg, ExtensionApresLeDernierPointDuNom) {

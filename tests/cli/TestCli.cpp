@@ -8,8 +8,8 @@
 
 #include "TexteProgression.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/csv/FichierCsv.h"
 #include "catalogue/ParametresFormat.h"
+#include "catalogue/csv/FichierCsv.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/Processus.h"
 
@@ -42,8 +42,7 @@ class LigneDeCommande : public ::testing::Test {
 };
 
 TEST_F(LigneDeCommande, ListeEtCsvDesPhotosSontCeuxDuMoteur) {
-    std::string TXT, CSV;
-    catalogue::ListerImagesJpeg(CLICHARBRE_PHOTOS, TXT, CSV);
+    const auto [TXT, CSV] = catalogue::ListerImagesJpeg(CLICHARBRE_PHOTOS);
     ASSERT_FALSE(CSV.empty());
 
     const ResultatProcessus Liste = Cli({CLICHARBRE_PHOTOS});
