@@ -1,11 +1,11 @@
 // Date d'une image quand l'en-tête n'en donne pas : la date de modification.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include "catalogue/DateHeure.h"
 #include "catalogue/DateImage.h"
+#include "outils/AffichageDates.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {
@@ -15,7 +15,8 @@ using catalogue::LireDateImage;
 
 // Minuit UTC des dates données, en secondes depuis 1970.
 std::time_t Instant(int Annee, int Mois, int Jour, int Heure) {
-    return static_cast<std::time_t>(catalogue::JoursDepuisEpoque(Annee, Mois, Jour) * 86400 + Heure * 3600);
+    return static_cast<std::time_t>(catalogue::JoursDepuisEpoque(Annee, Mois, Jour) * 86400 +
+                                    Heure * 3600);
 }
 
 TEST(DateImage, DateDeModificationParLaRegleDeSaPropreDate) {
@@ -93,13 +94,13 @@ TEST(DateHeure, Validite) {
         bool Valide;
     };
     const Cas Table[] = {
-        {{2021, 3, 3, 14, 5, 9, 0}, true},   {{2020, 2, 29, 0, 0, 0, 0}, true},
-        {{2021, 2, 29, 0, 0, 0, 0}, false},  {{1900, 2, 29, 0, 0, 0, 0}, false},
-        {{2000, 2, 29, 0, 0, 0, 0}, true},   {{2021, 13, 1, 0, 0, 0, 0}, false},
-        {{2021, 1, 0, 0, 0, 0, 0}, false},   {{2021, 1, 1, 24, 0, 0, 0}, false},
-        {{2021, 1, 1, 0, 60, 0, 0}, false},  {{2021, 1, 1, 0, 0, 60, 0}, false},
-        {{0, 1, 1, 0, 0, 0, 0}, false},      {{10000, 1, 1, 0, 0, 0, 0}, false},
-        {{1, 1, 1, 0, 0, 0, 0}, true},       {{9999, 12, 31, 23, 59, 59, 999}, true},
+        {{2021, 3, 3, 14, 5, 9, 0}, true},  {{2020, 2, 29, 0, 0, 0, 0}, true},
+        {{2021, 2, 29, 0, 0, 0, 0}, false}, {{1900, 2, 29, 0, 0, 0, 0}, false},
+        {{2000, 2, 29, 0, 0, 0, 0}, true},  {{2021, 13, 1, 0, 0, 0, 0}, false},
+        {{2021, 1, 0, 0, 0, 0, 0}, false},  {{2021, 1, 1, 24, 0, 0, 0}, false},
+        {{2021, 1, 1, 0, 60, 0, 0}, false}, {{2021, 1, 1, 0, 0, 60, 0}, false},
+        {{0, 1, 1, 0, 0, 0, 0}, false},     {{10000, 1, 1, 0, 0, 0, 0}, false},
+        {{1, 1, 1, 0, 0, 0, 0}, true},      {{9999, 12, 31, 23, 59, 59, 999}, true},
     };
     for (const Cas& C : Table)
         EXPECT_EQ(catalogue::EstDateHeureValide(C.Date), C.Valide)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalogue/LecteurJpeg.h"
+#include "outils/AffichageDates.h"
 
 namespace tests {
 
@@ -43,11 +44,7 @@ inline void PrintTo(const ChampsDatesJpeg& C, std::ostream* Flux) {
 }
 
 inline void PrintTo(const DateEnTete& D, std::ostream* Flux) {
-    char Texte[64];
-    std::snprintf(Texte, sizeof Texte, "%04d-%02d-%02d %02d:%02d:%02d.%03d", D.Date.Annee,
-                  D.Date.Mois, D.Date.Jour, D.Date.Heure, D.Date.Minute, D.Date.Seconde,
-                  D.Date.Milliseconde);
-    *Flux << Texte;
+    PrintTo(D.Date, Flux);
     if (D.AvecDecalage) *Flux << " décalage " << D.DecalageMinutes << " min";
 }
 
