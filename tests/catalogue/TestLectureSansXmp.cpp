@@ -1,18 +1,19 @@
 // La lecture qui diffère l'XMP donne, une fois complétée, les mêmes champs que la lecture
 // entière, sur chaque photographie d'essai et d'un fichier à l'autre avec le même lecteur.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "catalogue/Descripteur.h"
 #include "catalogue/LecteurJpeg.h"
+#include "outils/Photos.h"
 
 namespace {
 
 TEST(LectureSansXmp, CompleteeEgaleLaLectureEntiere) {
+    SAUTER_SANS_PHOTOS();
     catalogue::LecteurEnTeteJpeg Entier;
     catalogue::LecteurEnTeteJpeg Differe;
     int Fichiers = 0;
