@@ -1,6 +1,7 @@
 // clicharbre-cli : la liste arborescente sur la sortie standard, le CSV sur demande.
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -125,8 +126,8 @@ CodeSortie Executer(const std::vector<std::string>& Arguments) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    static char TamponSortie[1 << 16];  // moins d'écritures pour une longue liste
-    std::setvbuf(stdout, TamponSortie, _IOFBF, sizeof TamponSortie);
+    static std::array<char, 1 << 16> TamponSortie;  // moins d'écritures pour une longue liste
+    std::setvbuf(stdout, TamponSortie.data(), _IOFBF, TamponSortie.size());
     catalogue::RemplirParametresFormat();
     return static_cast<int>(Executer(std::vector<std::string>(argv + 1, argv + argc)));
 }

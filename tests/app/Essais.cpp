@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <chrono>
 #include <thread>
 
@@ -118,6 +119,27 @@ ListeurImages ListeurRetenu(std::shared_ptr<Retenue> Etat) {
             throw;
         }
     };
+}
+
+FenetreEssai::FenetreEssai() {
+    RemplirArborescence(Racine.path());
+    T.Dossier = Racine.path();
+    Fenetre = std::make_unique<TForm1>(InteractionsDe(T));
+}
+
+FenetreEssai::~FenetreEssai() = default;
+
+bool FenetreEssai::Montrer(Attente Jusqua) {
+    Fenetre->show();
+    return Jusqua == Attente::Active ? QTest::qWaitForWindowActive(Fenetre.get())
+                                     : QTest::qWaitForWindowExposed(Fenetre.get());
+}
+
+bool FenetreEssai::LancerRetenu() {
+    T.Listeur = ListeurRetenu(Etat);
+    Fenetre->Button1->click();
+    // Une borne contre l'attente sans fin, non une mesure.
+    return QTest::qWaitFor([this] { return Etat->Retenu.load(); }, 60000);
 }
 
 }  // namespace essais

@@ -80,4 +80,26 @@ struct Retenue {
 };
 ListeurImages ListeurRetenu(std::shared_ptr<Retenue> Etat);
 
+// Le décor des tests d'une fenêtre : une arborescence remplie par RemplirArborescence, le
+// témoin qui la choisit, la fenêtre branchée sur lui, pas encore montrée. Les membres sont
+// détruits fenêtre d'abord, dossier en dernier.
+struct FenetreEssai {
+    FenetreEssai();
+    ~FenetreEssai();
+    FenetreEssai(const FenetreEssai&) = delete;
+    FenetreEssai& operator=(const FenetreEssai&) = delete;
+
+    enum class Attente { Exposee, Active };
+    // Montre la fenêtre et attend qu'elle soit exposée, ou active pour recevoir le clavier.
+    bool Montrer(Attente Jusqua);
+    // Remplace le moteur par le parcours retenu d'Etat, clique Button1 et attend qu'il soit
+    // retenu ; faux s'il ne l'est pas au bout d'une minute.
+    bool LancerRetenu();
+
+    QTemporaryDir Racine;
+    Temoin T;
+    std::shared_ptr<Retenue> Etat = std::make_shared<Retenue>();
+    std::unique_ptr<TForm1> Fenetre;
+};
+
 }  // namespace essais

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -29,22 +28,15 @@ class TestArret : public QObject {
 
     void arretPendantUnParcours() {
         QFETCH(bool, ParEchap);
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
-        Temoin T;
-        T.Dossier = Racine.path();
-        TForm1 Fenetre(InteractionsDe(T));
-        Fenetre.show();
-        QVERIFY(QTest::qWaitForWindowActive(&Fenetre));
+        FenetreEssai E;
+        TForm1& Fenetre = *E.Fenetre;
+        QVERIFY(E.Montrer(FenetreEssai::Attente::Active));
         QVERIFY(ParcourirEtAttendre(Fenetre));
         const QString MemoAvant = Fenetre.Memo1->Texte();
         QVERIFY(!MemoAvant.isEmpty());
 
-        const auto Etat = std::make_shared<Retenue>();
-        T.Listeur = ListeurRetenu(Etat);
         QSignalSpy Fin(&Fenetre, &TForm1::FinParcours);
-        Fenetre.Button1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(Etat->Retenu.load(), 60000);
+        QVERIFY(E.LancerRetenu());
 
         // Pendant le parcours : la fenêtre vit, les commandes attendent.
         QVERIFY(Fenetre.ParcoursEnCours());
@@ -57,11 +49,11 @@ class TestArret : public QObject {
         QVERIFY(CSVGlobal.empty());
         QTRY_COMPARE_WITH_TIMEOUT(Fenetre.LigneProgression->text(),
                                   QStringLiteral("Dossiers lus : %1 — images lues : %2")
-                                      .arg(Etat->DossiersVus.load())
-                                      .arg(Etat->ImagesVues.load()),
+                                      .arg(E.Etat->DossiersVus.load())
+                                      .arg(E.Etat->ImagesVues.load()),
                                   60000);
         Fenetre.Button1Click(Fenetre.Button1);
-        QCOMPARE(T.DialoguesDossier.size(), 2);
+        QCOMPARE(E.T.DialoguesDossier.size(), 2);
 
         if (ParEchap)
             QTest::keyClick(&Fenetre, Qt::Key_Escape);
@@ -70,8 +62,8 @@ class TestArret : public QObject {
         QVERIFY(Fin.wait(60000));
 
         // Fin d'un parcours arrêté : comme un échec, sans message.
-        QVERIFY(Etat->ArreteParLeMoteur.load());
-        QVERIFY(T.Messages.isEmpty());
+        QVERIFY(E.Etat->ArreteParLeMoteur.load());
+        QVERIFY(E.T.Messages.isEmpty());
         QCOMPARE(Fenetre.Memo1->Texte(), MemoAvant);
         QVERIFY(CSVGlobal.empty());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
@@ -81,97 +73,70 @@ class TestArret : public QObject {
         QVERIFY(!Fenetre.LigneProgression->isVisible());
 
         // La fenêtre est prête pour la commande suivante.
-        T.Listeur = nullptr;
+        E.T.Listeur = nullptr;
         QVERIFY(ParcourirEtAttendre(Fenetre));
         QCOMPARE(QByteArray::fromStdString(CSVGlobal),
-                 QByteArray::fromStdString(TextesDuMoteur(Racine.path()).CSV));
-        QVERIFY(T.Messages.isEmpty());
+                 QByteArray::fromStdString(TextesDuMoteur(E.Racine.path()).CSV));
+        QVERIFY(E.T.Messages.isEmpty());
     }
 
     // La passe de profondeur peut durer des minutes : la ligne compte déjà les dossiers.
     void progressionPendantLaPasseDeProfondeur() {
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
-        Temoin T;
-        T.Dossier = Racine.path();
-        const auto Etat = std::make_shared<Retenue>();
-        Etat->Passe = catalogue::Progression::Passe::Profondeur;
-        T.Listeur = ListeurRetenu(Etat);
-        TForm1 Fenetre(InteractionsDe(T));
-        Fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
-        QSignalSpy Fin(&Fenetre, &TForm1::FinParcours);
-        Fenetre.Button1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(Etat->Retenu.load(), 60000);
+        FenetreEssai E;
+        E.Etat->Passe = catalogue::Progression::Passe::Profondeur;
+        QVERIFY(E.Montrer(FenetreEssai::Attente::Exposee));
+        QSignalSpy Fin(E.Fenetre.get(), &TForm1::FinParcours);
+        QVERIFY(E.LancerRetenu());
 
-        QCOMPARE(Etat->DossiersTrouves.load(), 1u);
-        QTRY_COMPARE_WITH_TIMEOUT(Fenetre.LigneProgression->text(),
+        QCOMPARE(E.Etat->DossiersTrouves.load(), 1u);
+        QTRY_COMPARE_WITH_TIMEOUT(E.Fenetre->LigneProgression->text(),
                                   QStringLiteral("Dossiers trouvés : 1"), 60000);
-        Fenetre.Annuler();
+        E.Fenetre->Annuler();
         QVERIFY(Fin.wait(60000));
-        QVERIFY(Etat->ArreteParLeMoteur.load());
+        QVERIFY(E.Etat->ArreteParLeMoteur.load());
     }
 
     void echapHorsParcoursNeFaitRien() {
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
-        Temoin T;
-        T.Dossier = Racine.path();
-        TForm1 Fenetre(InteractionsDe(T));
-        Fenetre.show();
-        QVERIFY(QTest::qWaitForWindowActive(&Fenetre));
-        QVERIFY(ParcourirEtAttendre(Fenetre));
+        FenetreEssai E;
+        QVERIFY(E.Montrer(FenetreEssai::Attente::Active));
+        QVERIFY(ParcourirEtAttendre(*E.Fenetre));
         const std::string CSVAvant = CSVGlobal;
 
-        QTest::keyClick(&Fenetre, Qt::Key_Escape);
+        QTest::keyClick(E.Fenetre.get(), Qt::Key_Escape);
 
-        QVERIFY(Fenetre.isVisible());
+        QVERIFY(E.Fenetre->isVisible());
         QCOMPARE(QByteArray::fromStdString(CSVGlobal), QByteArray::fromStdString(CSVAvant));
-        QVERIFY(T.Messages.isEmpty());
+        QVERIFY(E.T.Messages.isEmpty());
     }
 
     void fermetureEnCoursDeParcoursArreteLeParcours() {
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
-        Temoin T;
-        T.Dossier = Racine.path();
-        const auto Etat = std::make_shared<Retenue>();
-        T.Listeur = ListeurRetenu(Etat);
-        auto Fenetre = std::make_unique<TForm1>(InteractionsDe(T));
-        Fenetre->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Fenetre.get()));
-        Fenetre->Button1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(Etat->Retenu.load(), 60000);
+        FenetreEssai E;
+        QVERIFY(E.Montrer(FenetreEssai::Attente::Exposee));
+        QVERIFY(E.LancerRetenu());
 
-        QVERIFY(Fenetre->close());
+        QVERIFY(E.Fenetre->close());
 
         // Le fil est rejoint avant que close() ne rende la main.
-        QVERIFY(Etat->ArreteParLeMoteur.load());
-        QVERIFY(!Fenetre->ParcoursEnCours());
+        QVERIFY(E.Etat->ArreteParLeMoteur.load());
+        QVERIFY(!E.Fenetre->ParcoursEnCours());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(CSVGlobal.empty());
-        Fenetre.reset();
+        E.Fenetre.reset();
         QCoreApplication::processEvents();
-        QVERIFY(T.Messages.isEmpty());
+        QVERIFY(E.T.Messages.isEmpty());
     }
 
+    // Jamais montrée : la fenêtre détruite pendant le parcours attend son fil.
     void destructionEnCoursDeParcoursAttendLeFil() {
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
-        Temoin T;
-        T.Dossier = Racine.path();
-        const auto Etat = std::make_shared<Retenue>();
-        T.Listeur = ListeurRetenu(Etat);
-        auto Fenetre = std::make_unique<TForm1>(InteractionsDe(T));
-        Fenetre->Button1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(Etat->Retenu.load(), 60000);
+        FenetreEssai E;
+        QVERIFY(E.LancerRetenu());
 
-        Fenetre.reset();
+        E.Fenetre.reset();
 
-        QVERIFY(Etat->ArreteParLeMoteur.load());
+        QVERIFY(E.Etat->ArreteParLeMoteur.load());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QCoreApplication::processEvents();
-        QVERIFY(T.Messages.isEmpty());
+        QVERIFY(E.T.Messages.isEmpty());
     }
 };
 

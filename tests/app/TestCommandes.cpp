@@ -49,24 +49,21 @@ class TestCommandes : public QObject {
     void init() { CSVGlobal.clear(); }
 
     void parcoursRemplitMemoEtCSVDesTextesDuMoteur() {
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
-        Temoin T;
-        T.Dossier = Racine.path();
-        TForm1 Fenetre(InteractionsDe(T));
+        FenetreEssai E;
+        TForm1& Fenetre = *E.Fenetre;
 
         QVERIFY(ParcourirEtAttendre(Fenetre));
 
-        const Textes Attendu = TextesDuMoteur(Racine.path());
+        const Textes Attendu = TextesDuMoteur(E.Racine.path());
         QVERIFY(Attendu.CSV.find("soleil.jpg") != std::string::npos);
         QCOMPARE(Octets(CSVGlobal), Octets(Attendu.CSV));
         QCOMPARE(Fenetre.Memo1->Texte(), MemoAttendu(Attendu.TXT));
         // La dernière fin de ligne est gardée : Memo1 finit par une ligne vide.
         QVERIFY(Fenetre.Memo1->Texte().endsWith(u'\n'));
         QVERIFY(!Fenetre.Memo1->Texte().contains(u'\r'));
-        QCOMPARE(T.DialoguesDossier.size(), 1);
-        QCOMPARE(T.DialoguesDossier[0].Mode, static_cast<int>(QFileDialog::Directory));
-        QVERIFY(T.Messages.isEmpty());
+        QCOMPARE(E.T.DialoguesDossier.size(), 1);
+        QCOMPARE(E.T.DialoguesDossier[0].Mode, static_cast<int>(QFileDialog::Directory));
+        QVERIFY(E.T.Messages.isEmpty());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(Fenetre.Button1->isEnabled() && Fenetre.Button2->isEnabled());
     }
@@ -100,32 +97,29 @@ class TestCommandes : public QObject {
     }
 
     void parcoursEchoueMontreSonMessageUneFois() {
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
-        Temoin T;
-        T.Dossier = Racine.path();
-        TForm1 Fenetre(InteractionsDe(T));
+        FenetreEssai E;
+        TForm1& Fenetre = *E.Fenetre;
         QVERIFY(ParcourirEtAttendre(Fenetre));
         const QString MemoAvant = Fenetre.Memo1->Texte();
 
         // Le dossier disparaît entre le choix et le parcours.
         QTemporaryDir Disparu;
         const QString Chemin = Disparu.path();
-        T.Dossier = Chemin;
-        T.ApresChoixDossier = [&] { QDir(Chemin).removeRecursively(); };
-        T.Messages.clear();
+        E.T.Dossier = Chemin;
+        E.T.ApresChoixDossier = [&] { QDir(Chemin).removeRecursively(); };
+        E.T.Messages.clear();
         QSignalSpy Fin(&Fenetre, &TForm1::FinParcours);
         Fenetre.Button1->click();
         QVERIFY(Fin.wait(60000));
 
         const QString Attendu = QString::fromStdString(ErreurDuMoteur(Chemin));
         QVERIFY(Attendu.endsWith(u'.'));
-        QCOMPARE(T.Messages.size(), 1);
-        QCOMPARE(T.Messages[0].Texte, Attendu);
-        QVERIFY(!T.Messages[0].Texte.endsWith(QStringLiteral("..")));
-        QCOMPARE(T.Messages[0].Icone, QMessageBox::Critical);
-        QCOMPARE(T.Messages[0].Titre, TitreApplication());
-        QVERIFY(T.Messages[0].CurseurNormal);
+        QCOMPARE(E.T.Messages.size(), 1);
+        QCOMPARE(E.T.Messages[0].Texte, Attendu);
+        QVERIFY(!E.T.Messages[0].Texte.endsWith(QStringLiteral("..")));
+        QCOMPARE(E.T.Messages[0].Icone, QMessageBox::Critical);
+        QCOMPARE(E.T.Messages[0].Titre, TitreApplication());
+        QVERIFY(E.T.Messages[0].CurseurNormal);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QCOMPARE(Fenetre.Memo1->Texte(), MemoAvant);
         QVERIFY(CSVGlobal.empty());
@@ -133,12 +127,12 @@ class TestCommandes : public QObject {
 
         // Memo1 montre encore l'ancienne liste, mais l'enregistrement écrit un texte vide.
         QTemporaryDir Sortie;
-        T.Fichier = Sortie.filePath(QStringLiteral("liste.csv"));
+        E.T.Fichier = Sortie.filePath(QStringLiteral("liste.csv"));
         Fenetre.Button2->click();
-        QCOMPARE(Octets(LireOctets(*T.Fichier)),
+        QCOMPARE(Octets(LireOctets(*E.T.Fichier)),
                  Octets(catalogue::EncoderTexteCSV("", catalogue::JeuDeCaracteresUtilisateur())));
-        QCOMPARE(T.Messages.size(), 2);
-        QCOMPARE(T.Messages[1].Texte, Enregistre);
+        QCOMPARE(E.T.Messages.size(), 2);
+        QCOMPARE(E.T.Messages[1].Texte, Enregistre);
     }
 
     // Au clavier : Entrée, celle du pavé numérique et l'espace pressent le bouton qui a le
@@ -158,24 +152,20 @@ class TestCommandes : public QObject {
             QTest::keyClick(Bouton, static_cast<Qt::Key>(Touche),
                             static_cast<Qt::KeyboardModifiers>(Modificateurs));
         };
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
-        Temoin T;
-        T.Dossier = Racine.path();
-        TForm1 Fenetre(InteractionsDe(T));
-        Fenetre.show();
-        QVERIFY(QTest::qWaitForWindowActive(&Fenetre));
+        FenetreEssai E;
+        TForm1& Fenetre = *E.Fenetre;
+        QVERIFY(E.Montrer(FenetreEssai::Attente::Active));
 
         Fenetre.Button1->setFocus();
         QSignalSpy Fin(&Fenetre, &TForm1::FinParcours);
         Presser(Fenetre.Button1);
         QVERIFY(Fin.wait(60000));
-        QCOMPARE(T.Parcours.load(), 1);
+        QCOMPARE(E.T.Parcours.load(), 1);
         QCOMPARE(QApplication::focusWidget(), Fenetre.Button1);
 
         Fenetre.Button2->setFocus();
         Presser(Fenetre.Button2);
-        QCOMPARE(T.DialoguesFichier.size(), 1);
+        QCOMPARE(E.T.DialoguesFichier.size(), 1);
     }
 
     void dossierSansImageDonneUnFichierVide() {
@@ -224,23 +214,20 @@ class TestCommandes : public QObject {
     }
 
     void enregistrementApresParcoursEcritLeTexteCSVEncode() {
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
         QTemporaryDir Dossier;
-        Temoin T;
-        T.Dossier = Racine.path();
-        T.Fichier = Dossier.filePath(QStringLiteral("liste.csv"));
-        TForm1 Fenetre(InteractionsDe(T));
+        FenetreEssai E;
+        TForm1& Fenetre = *E.Fenetre;
+        E.T.Fichier = Dossier.filePath(QStringLiteral("liste.csv"));
         QVERIFY(ParcourirEtAttendre(Fenetre));
 
         Fenetre.Button2->click();
 
         const std::string Attendu = catalogue::EncoderTexteCSV(
-            TextesDuMoteur(Racine.path()).CSV, catalogue::JeuDeCaracteresUtilisateur());
+            TextesDuMoteur(E.Racine.path()).CSV, catalogue::JeuDeCaracteresUtilisateur());
         QVERIFY(Attendu.size() > 3);
-        QCOMPARE(Octets(LireOctets(*T.Fichier)), Octets(Attendu));
-        QCOMPARE(T.Messages.size(), 1);
-        QCOMPARE(T.Messages[0].Texte, Enregistre);
+        QCOMPARE(Octets(LireOctets(*E.T.Fichier)), Octets(Attendu));
+        QCOMPARE(E.T.Messages.size(), 1);
+        QCOMPARE(E.T.Messages[0].Texte, Enregistre);
     }
 
     void enregistrementProposeToujoursListeCsv() {
@@ -264,30 +251,27 @@ class TestCommandes : public QObject {
     }
 
     void enregistrementRemplaceUnFichierSansQuestion() {
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
         QTemporaryDir Dossier;
-        Temoin T;
-        T.Dossier = Racine.path();
-        T.Fichier = Dossier.filePath(QStringLiteral("liste.csv"));
+        FenetreEssai E;
+        TForm1& Fenetre = *E.Fenetre;
+        E.T.Fichier = Dossier.filePath(QStringLiteral("liste.csv"));
         {
-            QFile Ancien(*T.Fichier);
+            QFile Ancien(*E.T.Fichier);
             QVERIFY(Ancien.open(QIODevice::WriteOnly));
             Ancien.write(QByteArray(10000, 'x'));
         }
-        TForm1 Fenetre(InteractionsDe(T));
 
         Fenetre.Button2->click();
-        QCOMPARE(Octets(LireOctets(*T.Fichier)),
+        QCOMPARE(Octets(LireOctets(*E.T.Fichier)),
                  Octets(catalogue::EncoderTexteCSV("", catalogue::JeuDeCaracteresUtilisateur())));
         QVERIFY(ParcourirEtAttendre(Fenetre));
         Fenetre.Button2->click();
 
         QCOMPARE(
-            Octets(LireOctets(*T.Fichier)),
+            Octets(LireOctets(*E.T.Fichier)),
             Octets(catalogue::EncoderTexteCSV(CSVGlobal, catalogue::JeuDeCaracteresUtilisateur())));
-        QCOMPARE(T.Messages.size(), 2);
-        QCOMPARE(T.Messages[1].Texte, Enregistre);
+        QCOMPARE(E.T.Messages.size(), 2);
+        QCOMPARE(E.T.Messages[1].Texte, Enregistre);
     }
 
     void enregistrementSansDroitDEcritureMontreLErreur() {

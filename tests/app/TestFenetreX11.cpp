@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
@@ -116,25 +114,17 @@ class TestFenetreX11 : public QObject {
     }
 
     void fermetureEnCoursDeParcours() {
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
-        Temoin T;
-        T.Dossier = Racine.path();
-        const auto Etat = std::make_shared<Retenue>();
-        T.Listeur = ListeurRetenu(Etat);
-        TForm1 Fenetre(InteractionsDe(T));
-        Fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
-        const auto Id = static_cast<xcb_window_t>(Fenetre.winId());
-        Fenetre.Button1->click();
-        QTRY_VERIFY_WITH_TIMEOUT(Etat->Retenu.load(), 60000);
+        FenetreEssai E;
+        QVERIFY(E.Montrer(FenetreEssai::Attente::Exposee));
+        const auto Id = static_cast<xcb_window_t>(E.Fenetre->winId());
+        QVERIFY(E.LancerRetenu());
 
-        QTimer::singleShot(0, &Fenetre, [Id] { DemanderFermeture(Id); });
+        QTimer::singleShot(0, E.Fenetre.get(), [Id] { DemanderFermeture(Id); });
         QCOMPARE(QApplication::exec(), 0);
-        QVERIFY(Etat->ArreteParLeMoteur.load());
-        QVERIFY(!Fenetre.ParcoursEnCours());
+        QVERIFY(E.Etat->ArreteParLeMoteur.load());
+        QVERIFY(!E.Fenetre->ParcoursEnCours());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
-        QVERIFY(T.Messages.isEmpty());
+        QVERIFY(E.T.Messages.isEmpty());
     }
 };
 

@@ -1,5 +1,5 @@
 # Installe l'arbre de construction dans un dossier d'essai et vérifie ce que le bureau attend :
-# le programme, son fichier .desktop et ses icônes dans le thème hicolor.
+# les programmes, le fichier .desktop et les icônes dans le thème hicolor.
 # cmake -DCONSTRUCTION=... -DDESTINATION=... -P VerifierInstallation.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${DESTINATION}")
@@ -9,7 +9,7 @@ if(NOT Code EQUAL 0)
   message(FATAL_ERROR "cmake --install a échoué (${Code})")
 endif()
 
-set(Attendus bin/clicharbre share/applications/clicharbre.desktop
+set(Attendus bin/clicharbre bin/clicharbre-cli share/applications/clicharbre.desktop
     share/icons/hicolor/scalable/apps/clicharbre.svg)
 foreach(Taille 16 24 32 48 64 128 256)
   list(APPEND Attendus share/icons/hicolor/${Taille}x${Taille}/apps/clicharbre.png)
@@ -19,10 +19,12 @@ foreach(Fichier IN LISTS Attendus)
     message(FATAL_ERROR "absent après installation : ${Fichier}")
   endif()
 endforeach()
-execute_process(COMMAND test -x "${DESTINATION}/bin/clicharbre" RESULT_VARIABLE Executable)
-if(NOT Executable EQUAL 0)
-  message(FATAL_ERROR "bin/clicharbre n'est pas exécutable")
-endif()
+foreach(Programme clicharbre clicharbre-cli)
+  execute_process(COMMAND test -x "${DESTINATION}/bin/${Programme}" RESULT_VARIABLE Executable)
+  if(NOT Executable EQUAL 0)
+    message(FATAL_ERROR "bin/${Programme} n'est pas exécutable")
+  endif()
+endforeach()
 
 # Le lanceur désigne le programme et l'icône installés.
 file(STRINGS "${DESTINATION}/share/applications/clicharbre.desktop" Lignes)

@@ -5,6 +5,7 @@
 
 #include "catalogue/DateHeure.h"
 #include "catalogue/DateImage.h"
+#include "outils/AffichageDates.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {

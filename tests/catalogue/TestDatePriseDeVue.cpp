@@ -9,6 +9,7 @@
 
 #include "catalogue/DateHeure.h"
 #include "catalogue/DateImage.h"
+#include "outils/AffichageDates.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"
 

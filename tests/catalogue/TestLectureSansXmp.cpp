@@ -13,6 +13,7 @@
 #include "catalogue/systeme/Descripteur.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/FabriqueJpeg.h"
+#include "outils/Photos.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void VerifierArretSur(const SourceDeDate& Source, const catalogue::EnTeteJpeg& E
 }
 
 TEST(LectureSansXmp, ArreteeSurChaqueSourceXmpPuisCompletee) {
+    SAUTER_SANS_PHOTOS();
     catalogue::LecteurEnTeteJpeg Lecteur;
     int Fichiers = 0;
     int AvecXmp = 0;

@@ -20,6 +20,7 @@
 #include "catalogue/csv/FichierCsv.h"
 #include "catalogue/systeme/Collation.h"
 #include "catalogue/systeme/JeuDeCaracteres.h"
+#include "outils/ArbreHostile.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"
 #include "outils/Processus.h"
@@ -206,11 +207,7 @@ tests::ResultatProcessus ListerBorne(const std::string& Racine,
 
 // Un lien vers /proc ou /sys : sa ligne, rien dessous, et la profondeur comptée à son niveau.
 TEST_F(Parcours, LiensVersSystemesDuNoyauGardentLeurLigneSansContenu) {
-    FixerDateModification(Temp.CreerFichier("R/x.jpg"), An2020);
-    Temp.CreerLien("R/noyau", "/sys");
-    Temp.CreerLien("R/sous/processus", "/proc");
-    Temp.CreerLien("R/sous/soi", "/proc/self");
-    const tests::ResultatProcessus R = ListerBorne(Temp / "R");
+    const tests::ResultatProcessus R = ListerBorne(tests::ArbreLiensVersLeNoyau(Temp));
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     EXPECT_EQ(R.Sortie,
               "[R]\r\n"
@@ -287,16 +284,13 @@ TEST_F(Parcours, FiltreJpegSurLesFichiersSeulement) {
 }
 
 TEST_F(Parcours, LiensVersDossiersParcourusEtBouclesArretees) {
-    FixerDateModification(Temp.CreerFichier("R/vrai/x.jpg"), An2020);
-    Temp.CreerLien("R/lien", "vrai");
-    Temp.CreerLien("R/vrai/ici", ".");
-    Temp.CreerLien("R/vrai/retour", "..");
-    const Textes T = Lister(Temp / "R");
+    const Textes T = Lister(tests::ArbreLiensEnBoucle(Temp));
     const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
     // Le lien est un dossier comme un autre ; "ici" et "retour" mènent à un dossier
     // déjà sur la descente : une ligne, rien dessous.
     EXPECT_EQ(T.TXT,
               "[R]\r\n"
+              "  [ici]\r\n"
               "  [lien]\r\n"
               "    x.jpg" +
                   Date +
@@ -311,37 +305,24 @@ TEST_F(Parcours, LiensVersDossiersParcourusEtBouclesArretees) {
 }
 
 TEST_F(Parcours, LienVersLeParentDeLaRacineParcouruJusquALaRacine) {
-    FixerDateModification(Temp.CreerFichier("haut/R/x.jpg"), An2020);
-    FixerDateModification(Temp.CreerFichier("haut/voisin.jpg"), An2020);
-    Temp.CreerLien("haut/R/parent", "..");
-    const Textes T = Lister(Temp / "haut/R");
+    const Textes T = Lister(tests::ArbreLienVersLeParent(Temp));
     const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
-    EXPECT_EQ(T.TXT,
-              "[R]\r\n"
-              "  x.jpg" +
-                  Date +
-                  "  [parent]\r\n"
-                  "    voisin.jpg" +
-                  Date + "    [R]\r\n");
+    EXPECT_EQ(T.TXT, "[R]\r\n  x.jpg" + Date + "  [absolu]\r\n    voisin.jpg" + Date +
+                         "    [R]\r\n  [parent]\r\n    voisin.jpg" + Date + "    [R]\r\n");
     // Le dossier retrouvé compte à son niveau : profondeur 2.
     EXPECT_EQ(T.CSV,
               "\"\";\"\";\"x.jpg\";\"01/01/2020\";\"00:00:00\"\r\n"
+              "\"absolu\";\"\";\"voisin.jpg\";\"01/01/2020\";\"00:00:00\"\r\n"
               "\"parent\";\"\";\"voisin.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
 }
 
 // Un dossier illisible : sa ligne, rien dessous, compté à son niveau, aucune erreur.
 // Root lit tout : le cas tourne sous l'identité de nobody.
 TEST_F(Parcours, DossierIllisibleGardeSaLigneSansContenu) {
-    ASSERT_EQ(chmod(Temp.Chemin().c_str(), 0755), 0);
-    FixerDateModification(Temp.CreerFichier("R/a.jpg"), An2020);
-    FixerDateModification(Temp.CreerFichier("R/ferme/cache.jpg"), An2020);
-    Temp.CreerDossier("R/ferme/sous/plus");
-    ASSERT_EQ(chmod((Temp / "R").c_str(), 0755), 0);
-    ASSERT_EQ(chmod((Temp / "R/ferme").c_str(), 0), 0);
+    const std::string Racine = tests::ArbreDossierIllisible(Temp);
     const tests::ResultatProcessus R = tests::ExecuterCommeNobody([&] {
-        const Textes T = ListerImagesJpeg(Temp / "R");
-        return T.TXT + "|" + T.CSV + "|" +
-               std::to_string(catalogue::CalculerProfondeurMax(Temp / "R", 0));
+        const Textes T = ListerImagesJpeg(Racine);
+        return T.TXT + "|" + T.CSV + "|" + std::to_string(catalogue::CalculerProfondeurMax(Racine, 0));
     });
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     EXPECT_EQ(R.Sortie,
@@ -351,19 +332,17 @@ TEST_F(Parcours, DossierIllisibleGardeSaLigneSansContenu) {
 
 // Les noms restent exacts dans le CSV ; la liste n'en montre aucun caractère de commande.
 TEST_F(Parcours, NomsAvecCaracteresDeCommandeEtOctetsInvalides) {
-    const std::string Bizarre = "a\rb\nc\td\x1b[31m.jpg";
-    const std::string Invalide = "\xff\xfe.jpg";
-    FixerDateModification(Temp.CreerFichier("R/" + Bizarre), An2020);
-    FixerDateModification(Temp.CreerFichier("R/" + Invalide), An2020);
-    const Textes T = Lister(Temp / "R");
+    const Textes T = Lister(tests::ArbreNomsHostiles(Temp));
     const std::string Remplacement = "\xEF\xBF\xBD";
     const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
+    // La ligne de tests::NomCommandes, chaque caractère de commande remplacé.
     const std::string LigneBizarre = "  a" + Remplacement + "b" + Remplacement + "c" +
                                      Remplacement + "d" + Remplacement + "[31m.jpg" + Date;
     EXPECT_NE(T.TXT.find(LigneBizarre), std::string::npos) << T.TXT;
-    EXPECT_NE(T.TXT.find("  " + Invalide + Date), std::string::npos);
-    EXPECT_NE(T.CSV.find("\"" + Bizarre + "\";\"01/01/2020\""), std::string::npos);
-    EXPECT_NE(T.CSV.find("\"" + Invalide + "\";\"01/01/2020\""), std::string::npos);
+    for (const std::string& Invalide : {tests::NomOctetsInvalides, tests::NomUtf8Tronque})
+        EXPECT_NE(T.TXT.find("  " + Invalide + Date), std::string::npos);
+    for (const std::string& Nom : tests::NomsHostiles)
+        EXPECT_NE(T.CSV.find("\"" + Nom + "\";\"01/01/2020\""), std::string::npos);
 }
 
 // Dans une locale Latin-1, les noms Latin-1 sont le cas ordinaire : la liste les montre lus

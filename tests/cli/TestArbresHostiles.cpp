@@ -1,14 +1,10 @@
 // Arborescences hostiles parcourues par clicharbre-cli : la sortie reste juste, rien ne bloque.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
-#include "catalogue/Catalogue.h"
-#include "catalogue/ParametresFormat.h"
+#include <algorithm>
+
+#include "outils/ArbreHostile.h"
 #include "outils/DossierTemporaire.h"
-#include "outils/FabriqueJpeg.h"
 #include "outils/Processus.h"
 
 namespace {
@@ -16,7 +12,6 @@ namespace {
 using tests::ResultatProcessus;
 
 const tests::Environnement Cadre = {{"TZ", "UTC"}, {"LC_ALL", "C.UTF-8"}, {"LANG", ""}};
-constexpr std::time_t An2020 = 1577836800;
 const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\n";
 
 // Le délai borne un parcours qui bloquerait : 124 au lieu d'un test sans fin.
@@ -50,31 +45,30 @@ std::vector<std::string> Enregistrements(const std::string& Texte) {
 
 class ArbresHostiles : public ::testing::Test {
   protected:
-    std::string Image(const std::string& Relatif, const std::string& Contenu = {}) {
-        const std::string Chemin = Temp.CreerFichier(Relatif, Contenu);
-        tests::FixerDateModification(Chemin, An2020);
-        return Chemin;
-    }
     tests::DossierTemporaire Temp;
 };
 
 TEST_F(ArbresHostiles, LiensVersPointEtPointPointListesUneFoisSansDescente) {
-    Image("R/x.jpg");
-    Temp.CreerLien("R/ici", ".");
-    Temp.CreerLien("R/sous/haut", "..");
-    const ResultatProcessus R = Cli({Temp / "R"});
+    const ResultatProcessus R = Cli({tests::ArbreLiensEnBoucle(Temp)});
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
-    EXPECT_EQ(R.Sortie, "[R]\n  x.jpg" + Date + "  [ici]\n  [sous]\n    [haut]\n");
+    EXPECT_EQ(R.Sortie, "[R]\n  [ici]\n  [lien]\n    x.jpg" + Date +
+                            "    [ici]\n    [retour]\n  [vrai]\n    x.jpg" + Date +
+                            "    [ici]\n    [retour]\n");
 }
 
 TEST_F(ArbresHostiles, LienVersLeParentParcouruJusquAuRetourALaRacine) {
-    Image("P/R/x.jpg");
-    Image("P/autre/y.jpg");
-    Temp.CreerLien("P/R/parent", Temp / "P");
-    const ResultatProcessus R = Cli({Temp / "P/R"});
+    const ResultatProcessus R = Cli({tests::ArbreLienVersLeParent(Temp)});
+    ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
+    EXPECT_EQ(R.Sortie, "[R]\n  x.jpg" + Date + "  [absolu]\n    voisin.jpg" + Date +
+                            "    [R]\n  [parent]\n    voisin.jpg" + Date + "    [R]\n");
+}
+
+// Le délai de Cli borne une descente dans /proc ou /sys qui ne finirait pas.
+TEST_F(ArbresHostiles, LiensVersSystemesDuNoyauGardentLeurLigneSansContenu) {
+    const ResultatProcessus R = Cli({tests::ArbreLiensVersLeNoyau(Temp)});
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     EXPECT_EQ(R.Sortie,
-              "[R]\n  x.jpg" + Date + "  [parent]\n    [autre]\n      y.jpg" + Date + "    [R]\n");
+              "[R]\n  x.jpg" + Date + "  [noyau]\n  [sous]\n    [processus]\n    [soi]\n");
 }
 
 // /proc/self est listé comme racine, mais aucun de ses sous-dossiers : cwd et root mènent
@@ -90,16 +84,7 @@ TEST_F(ArbresHostiles, ProcSelfEnRacineDonneSesSousDossiersSansRienDessous) {
 
 // Ni le tube ni le périphérique ne sont ouverts : sinon la lecture du tube bloquerait.
 TEST_F(ArbresHostiles, TubeEtPeripheriqueNommesJpgNeBloquentPas) {
-    Temp.CreerDossier("R");
-    ASSERT_EQ(mkfifo((Temp / "R/tube.jpg").c_str(), 0644), 0);
-    tests::FixerDateModification(Temp / "R/tube.jpg", An2020);
-    if (getuid() == 0) {
-        ASSERT_EQ(mknod((Temp / "R/zero.jpg").c_str(), S_IFCHR | 0644, makedev(1, 5)), 0);
-        tests::FixerDateModification(Temp / "R/zero.jpg", An2020);
-    } else {
-        Temp.CreerLien("R/zero.jpg", "/dev/zero");  // la date sera celle de /dev/zero
-    }
-    const ResultatProcessus R = Cli({Temp / "R"});
+    const ResultatProcessus R = Cli({tests::ArbreTubeEtPeripherique(Temp)});
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     EXPECT_NE(R.Sortie.find("  tube.jpg" + Date), std::string::npos) << R.Sortie;
     EXPECT_NE(R.Sortie.find("  zero.jpg \xE2\x80\x94 "), std::string::npos) << R.Sortie;
@@ -107,41 +92,25 @@ TEST_F(ArbresHostiles, TubeEtPeripheriqueNommesJpgNeBloquentPas) {
 
 // Root lit tout : le programme tourne sous l'identité de nobody.
 TEST_F(ArbresHostiles, DossierIllisibleNeMontreQueSaLigne) {
-    ASSERT_EQ(chmod(Temp.Chemin().c_str(), 0755), 0);
-    Image("R/a.jpg");
-    Image("R/ferme/b.jpg");
-    ASSERT_EQ(chmod((Temp / "R/ferme").c_str(), 0), 0);
-    const ResultatProcessus R = Cli({"--csv", "-", Temp / "R"}, tests::Identite::Nobody);
+    const std::string Racine = tests::ArbreDossierIllisible(Temp);
+    const ResultatProcessus R = Cli({"--csv", "-", Racine}, tests::Identite::Nobody);
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     EXPECT_EQ(R.Sortie, "\"\";\"a.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
-    const ResultatProcessus Liste = Cli({Temp / "R"}, tests::Identite::Nobody);
+    const ResultatProcessus Liste = Cli({Racine}, tests::Identite::Nobody);
     EXPECT_EQ(Liste.Sortie, "[R]\n  a.jpg" + Date + "  [ferme]\n");
 }
 
 // Un fichier disparu entre le listage et la lecture de sa date : un lien sans cible
 // prend le même chemin (l'entrée est listée, rien ne se lit).
 TEST_F(ArbresHostiles, FichierDisparuDonneDateInconnue) {
-    Image("R/a.jpg");
-    Temp.CreerLien("R/parti.jpg", Temp / "R/n-existe-plus.jpg");
-    const ResultatProcessus R = Cli({"--csv", "-", Temp / "R"});
+    const ResultatProcessus R = Cli({"--csv", "-", tests::ArbreFichierDisparu(Temp)});
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     EXPECT_EQ(R.Sortie, "\"a.jpg\";\"01/01/2020\";\"00:00:00\"\r\n\"parti.jpg\";\"\";\"\"\r\n");
 }
 
 TEST_F(ArbresHostiles, MilleCinqCentsNiveaux) {
-    // Niveau par niveau : create_directories échoue sur un chemin aussi long.
-    std::string Relatif = "R";
-    int Dossier = open(Temp.CreerDossier("R").c_str(), O_RDONLY | O_DIRECTORY);
-    for (int I = 0; I < 1500; ++I) {
-        ASSERT_EQ(mkdirat(Dossier, "d", 0755), 0);
-        const int Sous = openat(Dossier, "d", O_RDONLY | O_DIRECTORY);
-        close(Dossier);
-        Dossier = Sous;
-        Relatif += "/d";
-    }
-    close(Dossier);
-    Image(Relatif + "/fond.jpg");
-    const ResultatProcessus R = Cli({Temp / "R"});
+    const std::string Racine = tests::ArbreProfond(Temp, 1500);
+    const ResultatProcessus R = Cli({Racine});
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     std::string Attendu = "[R]\n";
     for (int I = 0; I < 1500; ++I)
@@ -149,47 +118,37 @@ TEST_F(ArbresHostiles, MilleCinqCentsNiveaux) {
     Attendu += std::string(2 * 1501, ' ') + "fond.jpg" + Date;
     EXPECT_EQ(R.Sortie, Attendu);
 
-    const ResultatProcessus Csv = Cli({"--csv", "-", Temp / "R"});
+    const ResultatProcessus Csv = Cli({"--csv", "-", Racine});
     std::string Ligne;
     for (int I = 0; I < 1500; ++I) Ligne += "\"d\";";
     EXPECT_EQ(Csv.Sortie, Ligne + "\"fond.jpg\";\"01/01/2020\";\"00:00:00\"\r\n");
 }
 
 TEST_F(ArbresHostiles, NomsAvecCaracteresDeCommandeEtOctetsInvalides) {
-    const std::string Bizarre = "a\r\nb\tc\x1b[2J\x1b]0;titre\x07.jpg";
-    const std::string Invalide = "\xc3\x28\xff.jpg";
-    Image("R/" + Bizarre);
-    Image("R/" + Invalide);
-    Image("R/normal.jpg");
-    const ResultatProcessus Liste = Cli({Temp / "R"});
+    const std::string Racine = tests::ArbreNomsHostiles(Temp);
+    const ResultatProcessus Liste = Cli({Racine});
     ASSERT_EQ(Liste.CodeSortie, 0) << Liste.Erreurs;
-    // Quatre lignes, aucun caractère de commande hors des fins de ligne.
-    EXPECT_EQ(std::count(Liste.Sortie.begin(), Liste.Sortie.end(), '\n'), 4);
+    // Une ligne par image et celle de la racine, aucun caractère de commande hors des fins
+    // de ligne.
+    EXPECT_EQ(std::count(Liste.Sortie.begin(), Liste.Sortie.end(), '\n'),
+              2 + static_cast<std::ptrdiff_t>(tests::NomsHostiles.size()));
     for (const char C : Liste.Sortie)
         EXPECT_TRUE(C == '\n' || static_cast<unsigned char>(C) >= 0x20) << static_cast<int>(C);
-    EXPECT_NE(Liste.Sortie.find("  " + Invalide + Date), std::string::npos);
+    for (const std::string& Invalide : {tests::NomOctetsInvalides, tests::NomUtf8Tronque})
+        EXPECT_NE(Liste.Sortie.find("  " + Invalide + Date), std::string::npos);
 
     const std::string Fichier = Temp / "liste.csv";
-    const ResultatProcessus Csv = Cli({"--csv", Fichier, Temp / "R"});
+    const ResultatProcessus Csv = Cli({"--csv", Fichier, Racine});
     ASSERT_EQ(Csv.CodeSortie, 0) << Csv.Erreurs;
     const std::string Octets = tests::LireFichier(Fichier);
     const std::vector<std::string> Lignes = Enregistrements(Octets.substr(3));  // sans la marque
-    ASSERT_EQ(Lignes.size(), 3u) << Octets;
-    EXPECT_NE(Octets.find("\"" + Bizarre + "\";\"01/01/2020\""), std::string::npos);
-    EXPECT_NE(Octets.find("\"" + Invalide + "\";\"01/01/2020\""), std::string::npos);
+    ASSERT_EQ(Lignes.size(), 1 + tests::NomsHostiles.size()) << Octets;
+    for (const std::string& Nom : tests::NomsHostiles)
+        EXPECT_NE(Octets.find("\"" + Nom + "\";\"01/01/2020\""), std::string::npos);
 }
 
 TEST_F(ArbresHostiles, EnTetesHostilesDonnentLaDateDuFichier) {
-    using namespace tests;
-    Image("R/tronque.jpg", TexteDe(Octets{0xFF, 0xD8, 0xFF, 0xE1, 0x10}));
-    Image("R/app1-geant.jpg",
-          TexteDe(Concatener({DebutImage(), SegmentBrut(0xE1, 65535, OctetsDe("Exif"))})));
-    Image("R/pas-un-jpeg.jpg", "GIF89a pas du tout une image");
-    Image("R/vide.jpg");
-    Image("R/boucle.jpg", TexteDe(ImageJpeg({SegmentExif(Concatener(
-                              {EnTeteTiff(OrdreOctets::GrandBoutiste),
-                               Ifd({{34665, 4, 1, 8}}, OrdreOctets::GrandBoutiste, 8)}))})));
-    const ResultatProcessus R = Cli({Temp / "R"});
+    const ResultatProcessus R = Cli({tests::ArbreEnTetesHostiles(Temp)});
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     EXPECT_EQ(R.Sortie, "[R]\n  app1-geant.jpg" + Date + "  boucle.jpg" + Date +
                             "  pas-un-jpeg.jpg" + Date + "  tronque.jpg" + Date + "  vide.jpg" +

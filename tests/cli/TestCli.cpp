@@ -11,6 +11,7 @@
 #include "catalogue/ParametresFormat.h"
 #include "catalogue/csv/FichierCsv.h"
 #include "outils/DossierTemporaire.h"
+#include "outils/Photos.h"
 #include "outils/Processus.h"
 
 namespace {
@@ -42,6 +43,7 @@ class LigneDeCommande : public ::testing::Test {
 };
 
 TEST_F(LigneDeCommande, ListeEtCsvDesPhotosSontCeuxDuMoteur) {
+    SAUTER_SANS_PHOTOS();
     const auto [TXT, CSV] = catalogue::ListerImagesJpeg(CLICHARBRE_PHOTOS);
     ASSERT_FALSE(CSV.empty());
 
@@ -132,6 +134,7 @@ TEST_F(LigneDeCommande, UsageAideEtVersion) {
 // Sur un terminal, la ligne de progression s'affiche puis s'efface ; ailleurs rien
 // (vérifié par le test des photos : erreurs vides).
 TEST_F(LigneDeCommande, ProgressionSurUnTerminalSeulement) {
+    SAUTER_SANS_PHOTOS();
     int Maitre = -1;
     int Esclave = -1;
     ASSERT_EQ(openpty(&Maitre, &Esclave, nullptr, nullptr, nullptr), 0);

@@ -8,6 +8,7 @@
 
 #include "catalogue/entetes/DatesEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
+#include "outils/AffichageDates.h"
 
 namespace tests {
 
@@ -44,11 +45,7 @@ inline void PrintTo(const ChampsDatesJpeg& C, std::ostream* Flux) {
 }
 
 inline void PrintTo(const DateEnTete& D, std::ostream* Flux) {
-    char Texte[64];
-    std::snprintf(Texte, sizeof Texte, "%04d-%02d-%02d %02d:%02d:%02d.%03d", D.Date.Annee,
-                  D.Date.Mois, D.Date.Jour, D.Date.Heure, D.Date.Minute, D.Date.Seconde,
-                  D.Date.Milliseconde);
-    *Flux << Texte;
+    PrintTo(D.Date, Flux);
     if (D.AvecDecalage) *Flux << " décalage " << D.DecalageMinutes << " min";
 }
 

@@ -1,0 +1,19 @@
+// Affichage lisible des dates dans les messages de GoogleTest, au lieu de leurs octets.
+#pragma once
+
+#include <cstdio>
+#include <ostream>
+
+#include "catalogue/DateHeure.h"
+
+namespace catalogue {
+
+// « 2008-05-30 15:56:01.000 » ; à inclure partout où une DateHeure est comparée.
+inline void PrintTo(const DateHeure& D, std::ostream* Flux) {
+    char Texte[64];
+    std::snprintf(Texte, sizeof Texte, "%04d-%02d-%02d %02d:%02d:%02d.%03d", D.Annee, D.Mois,
+                  D.Jour, D.Heure, D.Minute, D.Seconde, D.Milliseconde);
+    *Flux << Texte;
+}
+
+}  // namespace catalogue
