@@ -1,5 +1,6 @@
 #include "catalogue/DateHeure.h"
 
+#include <array>
 #include <ctime>
 
 namespace catalogue {
@@ -9,7 +10,7 @@ namespace {
 bool EstBissextile(int Annee) { return (Annee % 4 == 0 && Annee % 100 != 0) || Annee % 400 == 0; }
 
 int JoursDuMois(int Annee, int Mois) {
-    static constexpr int Jours[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr std::array<int, 12> Jours = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return Mois == 2 && EstBissextile(Annee) ? 29 : Jours[Mois - 1];
 }
 
@@ -37,11 +38,11 @@ std::int64_t JoursDepuisEpoque(int Annee, int Mois, int Jour) {
 
 std::int64_t SecondesUnixDepuisUTC(const DateHeure& DateUTC) {
     return JoursDepuisEpoque(DateUTC.Annee, DateUTC.Mois, DateUTC.Jour) * 86400 +
-           DateUTC.Heure * 3600 + DateUTC.Minute * 60 + DateUTC.Seconde;
+           std::int64_t{DateUTC.Heure} * 3600 + std::int64_t{DateUTC.Minute} * 60 + DateUTC.Seconde;
 }
 
 std::optional<DateHeure> HeureLocaleDeInstant(std::int64_t SecondesUnix, int Milliseconde) {
-    const std::time_t Instant = static_cast<std::time_t>(SecondesUnix);
+    const auto Instant = static_cast<std::time_t>(SecondesUnix);
     std::tm Local{};
     if (localtime_r(&Instant, &Local) == nullptr) return std::nullopt;
     DateHeure Date;

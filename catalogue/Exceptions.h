@@ -13,6 +13,8 @@ class Exception : public std::runtime_error {
     virtual const char* NomClasse() const noexcept { return "Exception"; }
 };
 
+// Un nom de classe ne se met pas entre parenthèses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define CATALOGUE_EXCEPTION(Nom, Parent)                                 \
     class Nom : public Parent {                                          \
       public:                                                            \
@@ -33,5 +35,6 @@ CATALOGUE_EXCEPTION(EWriteError, EStreamError);
 CATALOGUE_EXCEPTION(EArretDemande, Exception);
 
 #undef CATALOGUE_EXCEPTION
+// NOLINTEND(bugprone-macro-parentheses)
 
 }  // namespace catalogue

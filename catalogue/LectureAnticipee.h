@@ -21,7 +21,7 @@ class LectureAnticipee {
     // Part des descripteurs permis au processus qu'elle peut prendre : le reste du
     // programme (la fenêtre, les dialogues) doit pouvoir encore ouvrir des fichiers.
     static constexpr std::size_t PartDesDescripteurs = 8;
-    static constexpr long OctetsDemandes = 64 * 1024;
+    static constexpr long OctetsDemandes = 64L * 1024L;
 
     LectureAnticipee(int Dossier, const std::vector<EntreeDossier>& Images);
 

@@ -1,11 +1,11 @@
 #include "catalogue/csv/FichierCsv.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <random>
 #include <string>
 #include <string_view>
@@ -71,7 +71,8 @@ std::string SuivreLiens(const std::string& NomFichier) {
         const ssize_t Longueur = ::readlink(Chemin.c_str(), Cible.data(), Cible.size());
         if (Longueur < 0) return Chemin;
         Cible.resize(static_cast<std::size_t>(Longueur));
-        Chemin = !Cible.empty() && Cible.front() == '/' ? Cible : PrefixeDossier(Chemin) + Cible;
+        if (Cible.empty() || Cible.front() != '/') Cible.insert(0, PrefixeDossier(Chemin));
+        Chemin = std::move(Cible);
     }
     ErreurCreation(NomFichier, ELOOP);
 }
@@ -93,7 +94,7 @@ void EcrireTout(int Fichier, std::string_view Octets) {
 // Nom caché dérivé de la cible, raccourci pour tenir dans NAME_MAX sans couper
 // un caractère UTF-8 (certains systèmes de fichiers refusent les noms invalides).
 std::string NomTemporaire(const std::string& Cible, std::mt19937& Alea) {
-    static constexpr char Alphabet[] =
+    static constexpr std::string_view Alphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const std::string Prefixe = PrefixeDossier(Cible);
     std::string Nom = Cible.substr(Prefixe.size());
@@ -103,7 +104,7 @@ std::string NomTemporaire(const std::string& Cible, std::mt19937& Alea) {
         while (Coupe > 0 && (static_cast<unsigned char>(Nom[Coupe]) & 0xC0) == 0x80) --Coupe;
         Nom.resize(Coupe);
     }
-    std::uniform_int_distribution<std::size_t> Tirage(0, sizeof(Alphabet) - 2);
+    std::uniform_int_distribution<std::size_t> Tirage(0, Alphabet.size() - 1);
     std::string Resultat = Prefixe + "." + Nom + ".";
     for (std::size_t I = 0; I < LongueurAlea; ++I) Resultat += Alphabet[Tirage(Alea)];
     return Resultat;

@@ -12,7 +12,7 @@
 namespace catalogue {
 
 // Plafond d'octets lus par fichier.
-inline constexpr std::size_t BudgetLectureJpeg = 4u * 1024u * 1024u;
+inline constexpr std::size_t BudgetLectureJpeg = std::size_t{4} * 1024 * 1024;
 
 // Ce que donne la lecture d'un en-tête : les champs EXIF et IPTC, et la place du paquet
 // XMP, de loin le plus coûteux à analyser, laissé à qui en a besoin (LirePaquetXmp).

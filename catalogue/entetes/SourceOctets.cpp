@@ -14,7 +14,7 @@ namespace catalogue {
 namespace {
 
 // Un en-tête ordinaire tient dans ce premier morceau : un seul read() par fichier.
-constexpr std::size_t MorceauLecture = 64u * 1024u;
+constexpr std::size_t MorceauLecture = std::size_t{64} * 1024;
 
 }  // namespace
 

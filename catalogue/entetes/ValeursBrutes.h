@@ -12,7 +12,7 @@ namespace catalogue {
 inline std::string TexteSansNulFinal(std::span<const std::uint8_t> Octets) {
     std::size_t Taille = Octets.size();
     while (Taille > 0 && Octets[Taille - 1] == 0) --Taille;
-    return std::string(Octets.begin(), Octets.begin() + static_cast<std::ptrdiff_t>(Taille));
+    return {Octets.begin(), Octets.begin() + static_cast<std::ptrdiff_t>(Taille)};
 }
 
 // Seule la première valeur trouvée compte.

@@ -1,9 +1,9 @@
 #include "catalogue/systeme/Chemins.h"
 
-#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 #include "catalogue/Exceptions.h"

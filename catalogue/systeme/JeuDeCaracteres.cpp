@@ -1,13 +1,13 @@
 #include "catalogue/systeme/JeuDeCaracteres.h"
 
 #include <langinfo.h>
-#include <locale.h>
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -81,7 +81,7 @@ class Encodeur {
             char* Ecrit = Octets.data();
             UErrorCode Erreur = U_ZERO_ERROR;
             ucnv_fromUnicode(&Cible_, &Ecrit, Octets.data() + Octets.size(), &Source, FinSource,
-                             nullptr, Fin, &Erreur);
+                             nullptr, static_cast<UBool>(Fin), &Erreur);
             Sortie_.append(Octets.data(), static_cast<std::size_t>(Ecrit - Octets.data()));
             if (Erreur == U_BUFFER_OVERFLOW_ERROR) continue;
             if (U_FAILURE(Erreur))
@@ -106,8 +106,8 @@ std::string ConvertirDepuisUtf8(std::string_view Texte, std::string_view Suite,
     if (!Cible) throw EArgumentException("Jeu de caractères inconnu : " + Jeu);
     // Fixé explicitement : certains convertisseurs d'ICU substituent 0x1A par défaut.
     UErrorCode Erreur = U_ZERO_ERROR;
-    static constexpr UChar Substitut[] = {u'?'};
-    ucnv_setSubstString(Cible.get(), Substitut, 1, &Erreur);
+    static constexpr std::array<UChar, 1> Substitut = {u'?'};
+    ucnv_setSubstString(Cible.get(), Substitut.data(), 1, &Erreur);
     if (U_FAILURE(Erreur)) throw EArgumentException("Jeu de caractères sans \"?\" : " + Jeu);
 
     std::string Sortie;
