@@ -5,7 +5,7 @@
 #include <QTranslator>
 
 class TraductionsFrancaises : public QTranslator {
-public:
+  public:
     // Charge qtbase_fr depuis les traductions de Qt ; faux quand elles manquent.
     bool Charger();
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/Demarrage.h"
-#include "app/TraductionsFrancaises.h"
 #include "app/Interactions.h"
+#include "app/TraductionsFrancaises.h"
 #include "app/Unit1.h"
 
 int main(int argc, char* argv[]) {

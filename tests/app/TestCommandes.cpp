@@ -25,8 +25,8 @@
 #include "app/Unit1.h"
 #include "app/VueListe.h"
 #include "catalogue/csv/FichierCsv.h"
-#include "catalogue/systeme/MessagesSysteme.h"
 #include "catalogue/systeme/JeuDeCaracteres.h"
+#include "catalogue/systeme/MessagesSysteme.h"
 
 using namespace essais;
 

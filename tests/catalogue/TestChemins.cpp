@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "catalogue/Exceptions.h"
 #include "catalogue/NomAffichable.h"
 #include "catalogue/systeme/Chemins.h"
-#include "catalogue/Exceptions.h"
 
 namespace {
 

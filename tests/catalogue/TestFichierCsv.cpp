@@ -24,8 +24,8 @@
 
 #include "catalogue/Exceptions.h"
 #include "catalogue/csv/FichierCsv.h"
-#include "catalogue/systeme/MessagesSysteme.h"
 #include "catalogue/systeme/JeuDeCaracteres.h"
+#include "catalogue/systeme/MessagesSysteme.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/systeme/LocaleUtilisateur.h"
 #include "catalogue/ParametresFormat.h"
+#include "catalogue/systeme/LocaleUtilisateur.h"
 #include "catalogue/systeme/SeparateursLocale.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/Processus.h"

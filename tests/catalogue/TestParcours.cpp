@@ -322,7 +322,8 @@ TEST_F(Parcours, DossierIllisibleGardeSaLigneSansContenu) {
     const std::string Racine = tests::ArbreDossierIllisible(Temp);
     const tests::ResultatProcessus R = tests::ExecuterCommeNobody([&] {
         const Textes T = ListerImagesJpeg(Racine);
-        return T.TXT + "|" + T.CSV + "|" + std::to_string(catalogue::CalculerProfondeurMax(Racine, 0));
+        return T.TXT + "|" + T.CSV + "|" +
+               std::to_string(catalogue::CalculerProfondeurMax(Racine, 0));
     });
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     EXPECT_EQ(R.Sortie,

@@ -14,19 +14,21 @@ using namespace tests;
 std::vector<std::pair<std::string, Octets>> Graines() {
     const Octets Exif = SegmentExif({Ascii(36867, "2021:03:03 14:05:09"), Ascii(37521, "68"),
                                      Ascii(36881, "+01:00"), Ascii(36868, "2021:03:03 14:05:10")});
-    const Octets ExifGrand = SegmentExif({Ascii(36867, "2021:03:03 14:05:09")}, OrdreOctets::GrandBoutiste);
+    const Octets ExifGrand =
+        SegmentExif({Ascii(36867, "2021:03:03 14:05:09")}, OrdreOctets::GrandBoutiste);
     const Octets Iptc = SegmentIptc({{55, "20210303"}, {60, "140509+0100"}});
-    const Octets XmpAttribut = SegmentXmp(PaquetXmp({{"xmp:CreateDate", "2021-03-03T14:05:09.5+01:00"},
-                                                     {"exif:DateTimeOriginal", "2021-03-03T14:05"}}));
+    const Octets XmpAttribut =
+        SegmentXmp(PaquetXmp({{"xmp:CreateDate", "2021-03-03T14:05:09.5+01:00"},
+                              {"exif:DateTimeOriginal", "2021-03-03T14:05"}}));
     const Octets XmpElement =
         SegmentXmp(PaquetXmp({{"xmp:CreateDate", "2021-03-03"}}, FormeXmp::Element));
     const Octets XmpEntites = SegmentXmp(
         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">&b;</x:xmpmeta>");
     // IFD qui se désigne lui-même.
-    const Octets Boucle = SegmentExif(Concatener(
-        {EnTeteTiff(OrdreOctets::PetitBoutiste),
-         Ifd({{34665, 4, 1, 8}}, OrdreOctets::PetitBoutiste, 8)}));
+    const Octets Boucle =
+        SegmentExif(Concatener({EnTeteTiff(OrdreOctets::PetitBoutiste),
+                                Ifd({{34665, 4, 1, 8}}, OrdreOctets::PetitBoutiste, 8)}));
     return {
         {"exif.jpg", ImageJpeg({Exif})},
         {"exif-mm.jpg", ImageJpeg({ExifGrand})},
@@ -37,7 +39,8 @@ std::vector<std::pair<std::string, Octets>> Graines() {
         {"toutes.jpg", ImageJpeg({XmpAttribut, Exif, Iptc})},
         {"ifd-boucle.jpg", ImageJpeg({Boucle})},
         {"longueur-courte.jpg", Concatener({DebutImage(), SegmentBrut(0xE1, 1, {})})},
-        {"longueur-longue.jpg", Concatener({DebutImage(), SegmentBrut(0xE1, 65535, OctetsDe("Exif"))})},
+        {"longueur-longue.jpg",
+         Concatener({DebutImage(), SegmentBrut(0xE1, 65535, OctetsDe("Exif"))})},
         {"tronque.jpg", Octets(Exif.begin(), Exif.begin() + static_cast<long>(Exif.size() / 2))},
     };
 }
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& [Nom, Donnees] : Graines()) {
         std::ofstream Flux(std::string(argv[1]) + "/" + Nom, std::ios::binary);
-        Flux.write(reinterpret_cast<const char*>(Donnees.data()), static_cast<std::streamsize>(Donnees.size()));
+        Flux.write(reinterpret_cast<const char*>(Donnees.data()),
+                   static_cast<std::streamsize>(Donnees.size()));
         if (!Flux) return 1;
     }
     return 0;

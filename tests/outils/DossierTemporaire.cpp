@@ -64,8 +64,7 @@ std::string DossierTemporaire::CreerLien(const std::string& Relatif,
     return Chemin;
 }
 
-void FixerDateModification(const std::string& Chemin, std::time_t SecondesUTC,
-                           long Nanosecondes) {
+void FixerDateModification(const std::string& Chemin, std::time_t SecondesUTC, long Nanosecondes) {
     timespec Dates[2];
     Dates[0].tv_sec = SecondesUTC;
     Dates[0].tv_nsec = Nanosecondes;

@@ -8,7 +8,7 @@ namespace tests {
 
 // Dossier créé sous /tmp, supprimé avec tout son contenu à la destruction.
 class DossierTemporaire {
-public:
+  public:
     DossierTemporaire();
     ~DossierTemporaire();
     DossierTemporaire(const DossierTemporaire&) = delete;
@@ -23,25 +23,26 @@ public:
     std::string CreerFichier(const std::string& Relatif, const std::string& Contenu = {}) const;
     std::string CreerLien(const std::string& Relatif, const std::string& Cible) const;
 
-private:
+  private:
     std::string Chemin_;
 };
 
 // Fixe la date de modification (secondes UTC depuis 1970).
-void FixerDateModification(const std::string& Chemin, std::time_t SecondesUTC, long Nanosecondes = 0);
+void FixerDateModification(const std::string& Chemin, std::time_t SecondesUTC,
+                           long Nanosecondes = 0);
 
 // Lit un fichier entier.
 std::string LireFichier(const std::string& Chemin);
 
 // Change une variable d'environnement le temps d'une portée (TZ, LANG...), puis rétablit.
 class VariableTemporaire {
-public:
+  public:
     VariableTemporaire(const char* Nom, const char* Valeur);
     ~VariableTemporaire();
     VariableTemporaire(const VariableTemporaire&) = delete;
     VariableTemporaire& operator=(const VariableTemporaire&) = delete;
 
-private:
+  private:
     std::string Nom_;
     bool AvaitValeur_;
     std::string Ancienne_;

@@ -1,13 +1,12 @@
 #include "outils/Processus.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <grp.h>
-
 #include <cstdlib>
 #include <stdexcept>
 
@@ -16,7 +15,8 @@ namespace tests {
 namespace {
 
 bool DevenirNobody() {
-    return getuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
+    return getuid() != 0 ||
+           (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
 }
 
 struct Tube {
