@@ -51,30 +51,26 @@ std::optional<std::string> LireTexte(const OctetsVerifies& Tiff, const EntreeIfd
     return TexteSansNulFinal(*Valeur);
 }
 
+// Étiquettes de l'IFD Exif lues, et leur champ. OffsetTime (36880) n'y est pas : il est
+// celui de la date de modification.
+struct EtiquetteLue {
+    std::uint16_t Etiquette;
+    std::optional<std::string> ChampsDatesJpeg::*Champ;
+};
+constexpr std::array<EtiquetteLue, 6> EtiquettesExif = {{
+    {36867, &ChampsDatesJpeg::DateTimeOriginal},
+    {36868, &ChampsDatesJpeg::DateTimeDigitized},
+    {37521, &ChampsDatesJpeg::SubSecTimeOriginal},
+    {37522, &ChampsDatesJpeg::SubSecTimeDigitized},
+    {36881, &ChampsDatesJpeg::OffsetTimeOriginal},
+    {36882, &ChampsDatesJpeg::OffsetTimeDigitized},
+}};
+
 void LireIfdExif(const OctetsVerifies& Tiff, std::size_t Debut, ChampsDatesJpeg& Champs) {
     ParcourirIfd(Tiff, Debut, [&](const EntreeIfd& Entree) {
-        switch (Entree.Etiquette) {
-            case 36867:  // DateTimeOriginal
-                GarderPremiere(Champs.DateTimeOriginal, LireTexte(Tiff, Entree));
-                break;
-            case 36868:  // DateTimeDigitized
-                GarderPremiere(Champs.DateTimeDigitized, LireTexte(Tiff, Entree));
-                break;
-            case 37521:  // SubSecTimeOriginal
-                GarderPremiere(Champs.SubSecTimeOriginal, LireTexte(Tiff, Entree));
-                break;
-            case 37522:  // SubSecTimeDigitized
-                GarderPremiere(Champs.SubSecTimeDigitized, LireTexte(Tiff, Entree));
-                break;
-            case 36881:  // OffsetTimeOriginal
-                GarderPremiere(Champs.OffsetTimeOriginal, LireTexte(Tiff, Entree));
-                break;
-            case 36882:  // OffsetTimeDigitized
-                GarderPremiere(Champs.OffsetTimeDigitized, LireTexte(Tiff, Entree));
-                break;
-            default:  // OffsetTime (36880) est celui de la date de modification.
-                break;
-        }
+        for (const EtiquetteLue& Lue : EtiquettesExif)
+            if (Entree.Etiquette == Lue.Etiquette)
+                GarderPremiere(Champs.*Lue.Champ, LireTexte(Tiff, Entree));
     });
 }
 
