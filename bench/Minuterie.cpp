@@ -31,6 +31,7 @@ void Minuterie::Programmer(std::function<void()> Envoi) {
     }
     Tas_.push_back({Horloge::now() + Delai_, Ordre_++, std::move(Envoi)});
     std::push_heap(Tas_.begin(), Tas_.end(), PlusTard);
+    if (Tas_.size() > EnVolMax_) EnVolMax_ = Tas_.size();
     // Le fil ne dort plus assez court que si la nouvelle échéance passe en tête.
     if (Tas_.front().Ordre == Ordre_ - 1) Reveil_.notify_one();
 }

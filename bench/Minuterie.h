@@ -31,6 +31,8 @@ class Minuterie {
     // sans réponse quand la session se ferme.
     void Arreter();
     std::uint64_t Envoyees() const { return Envoyees_; }
+    // Le plus de réponses qui ont attendu ensemble : les requêtes que le noyau a eues en vol.
+    std::size_t EnVolMax() const { return EnVolMax_; }
 
   private:
     struct Attente {
@@ -48,6 +50,7 @@ class Minuterie {
     std::uint64_t Ordre_ = 0;
     bool Fin_ = false;
     std::atomic<std::uint64_t> Envoyees_ = 0;
+    std::atomic<std::size_t> EnVolMax_ = 0;
     std::thread Fil_;
 };
 

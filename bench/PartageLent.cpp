@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "CorrectifInit.h"
 #include "Descripteur.h"
 #include "Minuterie.h"
 #include "Noeuds.h"
@@ -97,6 +98,7 @@ class Partage {
         : Source_(std::move(Source)), Reponses_(Delai) {}
 
     Minuterie& Reponses() { return Reponses_; }
+    partage::CorrectifInit& Correctif() { return Correctif_; }
 
     // Toute réponse passe par ici : comptée, puis différée.
     void Repondre(Sorte S, std::function<void()> Envoi) {
@@ -273,6 +275,8 @@ class Partage {
         for (std::size_t I = 0; I < Comptes_.size(); ++I)
             Flux << NomsSortes[I] << ' ' << Comptes_[I].load() << '\n';
         Flux << "noeuds_restants " << Noeuds_.Nombre() << '\n';
+        Flux << "en_vol_max " << Reponses_.EnVolMax() << '\n';
+        Flux << "dirops_paralleles " << (Correctif_.Applique() ? 1 : 0) << '\n';
         return static_cast<bool>(Flux);
     }
 
@@ -305,6 +309,7 @@ class Partage {
 
     const Descripteur Source_;
     Minuterie Reponses_;
+    partage::CorrectifInit Correctif_;
     Noeuds Noeuds_;
     std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(Sorte::Nombre)> Comptes_{};
     std::mutex Verrou_;  // garde les fichiers et dossiers ouverts
@@ -400,6 +405,18 @@ class Session {
     bool Monter(const std::string& Point) {
         return Montee_ = fuse_session_mount(Brute_, Point.c_str()) == 0;
     }
+    // Les échanges avec /dev/fuse passent par le correctif d'INIT de P, sur le descripteur
+    // déjà ouvert par le montage.
+    bool Corriger() {
+        fuse_custom_io Io{};
+        Io.read = [](int Fd, void* Tampon, std::size_t Taille, void* Donnees) {
+            return static_cast<Partage*>(Donnees)->Correctif().Lire(Fd, Tampon, Taille);
+        };
+        Io.writev = [](int Fd, iovec* Morceaux, int Nombre, void* Donnees) {
+            return static_cast<Partage*>(Donnees)->Correctif().Ecrire(Fd, Morceaux, Nombre);
+        };
+        return fuse_session_custom_io(Brute_, &Io, fuse_session_fd(Brute_)) == 0;
+    }
     fuse_session* Brute() { return Brute_; }
 
   private:
@@ -471,7 +488,7 @@ int main(int argc, char** argv) {
     ArgumentsFuse Arguments(argv[0]);
     const fuse_lowlevel_ops Ops = Operations();
     Session S(Arguments, Ops, P);
-    if (!S.Valide() || !S.GererSignaux() || !S.Monter(O.Point)) return 1;
+    if (!S.Valide() || !S.GererSignaux() || !S.Monter(O.Point) || !S.Corriger()) return 1;
     // Le fil de la minuterie naît après la mise en arrière-plan, qui ne garde qu'un fil.
     if (fuse_daemonize(O.AvantPlan ? 1 : 0) != 0) return 1;
     int Resultat = 0;
