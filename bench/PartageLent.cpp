@@ -325,7 +325,8 @@ void Initialiser(void*, fuse_conn_info* Connexion) {
     // Toujours READDIRPLUS, sans l'heuristique du noyau : un listage NFS vient avec ses
     // attributs, et la mesure ne dépend pas de ce que le client a cherché avant.
     Connexion->want &= ~static_cast<unsigned>(FUSE_CAP_READDIRPLUS_AUTO);
-    // Des recherches en même temps dans un même dossier.
+    // Des recherches en même temps dans un même dossier ; libfuse avant 3.16 ne le dit pas
+    // au noyau sans le correctif d'INIT.
     if (Connexion->capable & FUSE_CAP_PARALLEL_DIROPS) Connexion->want |= FUSE_CAP_PARALLEL_DIROPS;
     Connexion->max_background = RequetesDeFond;
     Connexion->congestion_threshold = SeuilEncombrement;
