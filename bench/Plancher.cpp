@@ -15,27 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "Descripteur.h"
 #include "ParcoursBanc.h"
+#include "TailleLue.h"
 
 namespace {
 
-constexpr std::size_t TailleLue = 64u * 1024u;
-
-class Descripteur {
-  public:
-    explicit Descripteur(int Valeur) : Valeur_(Valeur) {}
-    ~Descripteur() {
-        if (Valeur_ >= 0) close(Valeur_);
-    }
-    Descripteur(Descripteur&& Autre) noexcept : Valeur_(Autre.Valeur_) { Autre.Valeur_ = -1; }
-    Descripteur(const Descripteur&) = delete;
-    Descripteur& operator=(const Descripteur&) = delete;
-    Descripteur& operator=(Descripteur&&) = delete;
-    int Valeur() const { return Valeur_; }
-
-  private:
-    int Valeur_;
-};
+using bancs::Descripteur;
+using bancs::TailleLue;
 
 // Comme un catalogue : ce que readdir dit ordinaire est ouvert sans stat, le reste
 // seulement s'il est un fichier ordinaire.

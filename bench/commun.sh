@@ -1,4 +1,4 @@
-# Partagé par bench/comparer et bench/stress (lu par « source ») : construction des outils,
+# Partagé par bench/comparer, bench/stress et bench/verifier-partage (lu par « source ») : construction des outils,
 # corpus, chronométrage. Les chemins partent de l'emplacement du dépôt.
 racine="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 construction="$racine/build-bench"
@@ -7,6 +7,8 @@ cli="$construction/cli/clicharbre-cli"
 plancher="$construction/bench/plancher"
 exiv2="$construction/bench/lecteur_exiv2"
 fabrique="$construction/bench/fabriquer_corpus"
+partage_lent="$construction/bench/partage_lent"
+lecteur_parallele="$construction/bench/lecteur_parallele"
 # Un utilisateur français ; les mêmes réglages à chaque tour.
 env_cli="env LC_ALL=fr_FR.UTF-8 TZ=Europe/Paris"
 
@@ -62,4 +64,48 @@ version_mesuree() {
   commit="$(git -C "$racine" log -1 --format='%h %s' 2>/dev/null || echo inconnu)"
   modifie="$(git -C "$racine" status --short -- catalogue cli 2>/dev/null | wc -l)"
   echo "Moteur : $commit ; fichiers modifiés non enregistrés dans catalogue/ et cli/ : $modifie"
+}
+
+# --- Partage lent (bench/PartageLent.cpp), un seul monté à la fois ---
+partage_point=""
+partage_pid=""
+
+# Point de montage du partage, démonté à toute sortie du script, Ctrl-C compris.
+preparer_partage() {
+  partage_point="$(mktemp -d "${TMPDIR:-/tmp}/clicharbre-partage.XXXXXX")"
+  trap 'demonter_partage; rmdir "$partage_point" 2>/dev/null || true' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+}
+
+# monter_partage SOURCE MS [BILAN] : un montage neuf, dont le noyau n'a rien en cache ;
+# BILAN reçoit au démontage le nombre de requêtes de chaque sorte.
+monter_partage() {
+  local options=(--latence "$2")
+  [ -n "${3:-}" ] && options+=(--bilan "$3")
+  "$partage_lent" "$1" "$partage_point" "${options[@]}" -f &
+  partage_pid=$!
+  until mountpoint -q "$partage_point"; do
+    if ! kill -0 "$partage_pid" 2>/dev/null; then
+      partage_pid=""
+      echo "partage_lent n'a pas monté $1" >&2
+      exit 1
+    fi
+    sleep 0.01
+  done
+}
+
+# Démonte et attend la fin du partage, qui écrit alors son bilan. Démontage paresseux si
+# un processus interrompu tient encore le point de montage.
+demonter_partage() {
+  [ -n "$partage_pid" ] || return 0
+  fusermount3 -u "$partage_point" 2>/dev/null || fusermount3 -u -z "$partage_point" || true
+  wait "$partage_pid" || true
+  partage_pid=""
+}
+
+# Requêtes d'un bilan qu'un client attend ; les fermetures et les oublis partent sans
+# attendre de réponse.
+requetes_attendues() {
+  awk '$1 ~ /^(lookup|getattr|readlink|open|read|opendir|readdir|readdirplus|statfs)$/ { s += $2 } END { print s + 0 }' "$1"
 }
