@@ -16,8 +16,8 @@ namespace catalogue {
 namespace {
 
 // Sans fil, un lot par millier d'images : le dossier est rouvert à chaque lot. Avec des
-// fils, des lots assez petits pour que chaque fil ait le sien dans un dossier d'appareil
-// photo, assez grands pour que rouvrir le dossier coûte peu.
+// fils, des lots assez petits pour que chaque fil permis ait le sien dans un dossier
+// d'appareil photo, assez grands pour que rouvrir le dossier coûte peu.
 constexpr std::size_t LotSansFil = 1024;
 constexpr std::size_t LotMaxAvecFils = 32;
 // Lots en cours par fil : quand le premier tarde, les autres fils continuent.
@@ -77,8 +77,6 @@ DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<st
     : Arbre_(Arbre), Ordre_(Ordre), Reserve_(Reserve), Suivi_(Suivi), AvantLecture_(AvantLecture) {
     const std::size_t Fils = Reserve.NombreDeFils();
     const std::size_t Descripteurs = DescripteursDuParcours();
-    TailleMaxDesLots_ = Fils == 0 ? LotSansFil : LotMaxAvecFils;
-    FenetreDesLots_ = Fils == 0 ? 1 : LotsParFil * Fils;
     // Chaque fil tient son dossier et les images qu'il ouvre d'avance : à eux tous, pas plus
     // que la part du parcours.
     OuvertesParLot_ = Fils == 0 ? Descripteurs : std::max<std::size_t>(1, Descripteurs / Fils - 1);
@@ -86,8 +84,9 @@ DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<st
 
 DatesDesImages::~DatesDesImages() = default;
 
-std::shared_ptr<LotDImages> DatesDesImages::LotSuivant() {
-    const std::size_t Fils = std::max<std::size_t>(1, Reserve_.NombreDeFils());
+std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
+    const std::size_t TailleMax = Permis == 0 ? LotSansFil : LotMaxAvecFils;
+    const std::size_t Fils = std::max<std::size_t>(1, Permis);
     while (ProchainDossier_ < Ordre_.size()) {
         const std::uint32_t Indice = Ordre_[ProchainDossier_];
         const DossierEnMemoire& Dossier = Arbre_.Dossier(Indice);
@@ -98,8 +97,8 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant() {
         }
         if (ProchaineImage_ == 0) CheminDuDossier_ = Arbre_.Chemin(Indice);
         // Un dossier de quelques images se partage entre les fils.
-        const std::uint64_t Taille = std::clamp<std::uint64_t>(
-            (Dossier.NombreImages + Fils - 1) / Fils, 1, TailleMaxDesLots_);
+        const std::uint64_t Taille =
+            std::clamp<std::uint64_t>((Dossier.NombreImages + Fils - 1) / Fils, 1, TailleMax);
         const std::uint64_t Fin = std::min(Dossier.NombreImages, ProchaineImage_ + Taille);
         std::vector<ImageAOuvrir> Images;
         Images.reserve(static_cast<std::size_t>(Fin - ProchaineImage_));
@@ -114,9 +113,13 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant() {
     return nullptr;
 }
 
+// Lots et fenêtre suivent les fils permis : peu de grands lots quand deux fils calculent,
+// beaucoup de petits quand des dizaines attendent leurs requêtes.
 void DatesDesImages::Remplir() {
-    while (EnCours_.size() < FenetreDesLots_) {
-        std::shared_ptr<LotDImages> Lot = LotSuivant();
+    const std::size_t Permis = Reserve_.FilsPermis();
+    const std::size_t Fenetre = Permis == 0 ? 1 : LotsParFil * Permis;
+    while (EnCours_.size() < Fenetre) {
+        std::shared_ptr<LotDImages> Lot = LotSuivant(Permis);
         if (!Lot) return;
         EnCours_.push_back(Lot);
         Reserve_.Soumettre(std::move(Lot));
@@ -133,7 +136,7 @@ std::optional<DateHeure> DatesDesImages::Suivante() {
     const LotDImages& Lot = *EnCours_.front();
     while (!Lot.Fini()) {
         VerifierArret(Suivi_);
-        Reserve_.AttendreQue([&Lot] { return Lot.Fini(); }, ReserveDeFils::Patience);
+        Reserve_.Attendre(Lot, ReserveDeFils::Patience);
     }
     Lot.RelancerSonErreur();
     if (!Lot.Complet) LeverArret();

@@ -38,15 +38,14 @@ class DatesDesImages {
 
   private:
     void Remplir();
-    std::shared_ptr<LotDImages> LotSuivant();
+    // Permis : fils permis de la réserve, 0 sans fil.
+    std::shared_ptr<LotDImages> LotSuivant(std::size_t Permis);
 
     const ArbreEnMemoire& Arbre_;
     const std::vector<std::uint32_t>& Ordre_;
     ReserveDeFils& Reserve_;
     const SuiviCatalogue* Suivi_;
     const std::function<void()>& AvantLecture_;
-    std::size_t TailleMaxDesLots_;
-    std::size_t FenetreDesLots_;
     std::size_t OuvertesParLot_;
     std::deque<std::shared_ptr<LotDImages>> EnCours_;
     std::size_t DansLePremier_ = 0;  // images du premier lot déjà rendues

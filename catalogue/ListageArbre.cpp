@@ -65,16 +65,13 @@ class ListageDUnDossier : public Travail {
 
 void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
                  Progression& Compte) {
-    // Assez de dossiers en cours pour occuper chaque fil pendant que l'appelant range.
-    const std::size_t Fenetre = std::max<std::size_t>(1, 2 * Reserve.NombreDeFils());
     // Dossiers connus pas encore listés, le prochain en haut.
     std::vector<std::uint32_t> AFaire = {0};
     std::deque<std::shared_ptr<ListageDUnDossier>> EnCours;
-    const auto UnFini = [&EnCours] {
-        return std::any_of(EnCours.begin(), EnCours.end(), [](const auto& L) { return L->Fini(); });
-    };
     while (!AFaire.empty() || !EnCours.empty()) {
         VerifierArret(Suivi);
+        // Assez de dossiers en cours pour occuper chaque fil pendant que l'appelant range.
+        const std::size_t Fenetre = std::max<std::size_t>(1, 2 * Reserve.FilsPermis());
         while (EnCours.size() < Fenetre && !AFaire.empty()) {
             const std::uint32_t Dossier = AFaire.back();
             AFaire.pop_back();
@@ -100,7 +97,9 @@ void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, const SuiviCatal
             Signaler(Suivi, Compte);
             UnRange = true;
         }
-        if (!UnRange && !EnCours.empty()) Reserve.AttendreQue(UnFini, ReserveDeFils::Patience);
+        // Le plus ancien, pris le premier, finit le plus souvent le premier.
+        if (!UnRange && !EnCours.empty())
+            Reserve.Attendre(*EnCours.front(), ReserveDeFils::Patience);
     }
 }
 

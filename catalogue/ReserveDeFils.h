@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/RegulationDesFils.h"
 #include "catalogue/entetes/LecteurJpeg.h"
 #include "catalogue/systeme/DecodageNoms.h"
 
@@ -66,7 +67,8 @@ class ReserveDeFils {
     // Attente la plus longue du fil appelant entre deux regards sur la demande d'arrêt.
     static constexpr std::chrono::milliseconds Patience{10};
 
-    // Sans fil, chaque travail se fait dans Soumettre, sur le fil appelant.
+    // Sans fil, chaque travail se fait dans Soumettre, sur le fil appelant. Avec des fils,
+    // autant travaillent à la fois que la régulation le permet.
     ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
                   const std::atomic<bool>* ArretDemande);
     // Les travaux pas encore pris sont oubliés ; ceux en cours finissent leur requête.
@@ -75,17 +77,27 @@ class ReserveDeFils {
     ReserveDeFils& operator=(const ReserveDeFils&) = delete;
 
     std::size_t NombreDeFils() const { return Fils_.size(); }
+    // Fils qui peuvent travailler à la fois en ce moment (0 sans fil) : de quoi tailler les
+    // travaux à venir.
+    std::size_t FilsPermis();
     void Soumettre(std::shared_ptr<Travail> T);
-    // Attend que Condition soit vraie (elle lit des Fini), au plus Delai : l'appelant
-    // garde la main pour voir une demande d'arrêt.
-    template <typename Condition>
-    void AttendreQue(Condition C, std::chrono::milliseconds Delai) {
-        std::unique_lock Verrou(Acces_);
-        Termine_.wait_for(Verrou, Delai, C);
-    }
+    // Attend la fin de ce travail, au plus Delai : l'appelant garde la main pour voir une
+    // demande d'arrêt. Seule la fin du travail attendu réveille l'appelant.
+    void Attendre(const Travail& T, std::chrono::milliseconds Delai);
 
   private:
-    void Travailler();
+    // Un fil et son réveil : le dernier fil revenu au repos repart le premier, son cache
+    // (le tampon du lecteur) encore chaud ; réveiller n'importe lequel les ferait tourner
+    // tous sur les deux cœurs, chacun froid.
+    struct Fil {
+        std::condition_variable Reveil;
+        bool Reveille = false;
+        std::thread Execution;
+    };
+
+    void Travailler(Fil& Moi);
+    // Sous le verrou : réveille des fils au repos tant qu'il y a du travail et des places.
+    void Reveiller();
     void Finir() noexcept;
 
     std::atomic<bool> Abandon_{false};
@@ -93,11 +105,14 @@ class ReserveDeFils {
     const std::atomic<bool>* ArretDemande_;
     OutilsDeLecture OutilsDeLAppelant_;
     std::mutex Acces_;
-    std::condition_variable Arrivee_;
     std::condition_variable Termine_;
+    const Travail* Attendu_ = nullptr;
     std::deque<std::shared_ptr<Travail>> Travaux_;
     bool Fin_ = false;
-    std::vector<std::thread> Fils_;
+    std::size_t EnTravail_ = 0;  // fils réveillés ou au travail
+    RegulationDesFils Regulation_;
+    std::vector<Fil*> AuRepos_;  // le dernier venu au bout
+    std::vector<std::unique_ptr<Fil>> Fils_;
 };
 
 }  // namespace catalogue
