@@ -115,10 +115,12 @@ bool EstDossierExistant(const std::string& Chemin) {
 
 }  // namespace
 
+// Sur un partage où chaque requête attend 1 ou 5 ms, 32 fils font mieux que 16 et autant
+// que 64 (1 000 images : 0,15 s contre 0,19 s à 1 ms ; 0,34 s contre 0,57 s à 5 ms). Sur
+// un disque local, la régulation n'en fait travailler qu'autant que de cœurs.
 std::size_t FilsDeLectureParDefaut() {
-    // Les fils attendent surtout leurs requêtes : sur un partage, des dizaines en cours.
     const std::size_t Coeurs = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(2 * Coeurs, 16);
+    return std::max<std::size_t>(32, 4 * Coeurs);
 }
 
 TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const OptionsCatalogue& Options,

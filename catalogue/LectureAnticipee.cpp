@@ -47,7 +47,8 @@ Descripteur LectureAnticipee::Prendre(std::size_t I) {
         if (!Fichier.Valide() && J > I && Images_[J].Type == DT_REG &&
             (errno == EMFILE || errno == ENFILE))
             break;
-        if (Fichier.Valide())
+        // L'image courante est lue tout de suite : rien à demander d'avance pour elle.
+        if (Fichier.Valide() && J > I)
             posix_fadvise(Fichier.Valeur(), 0, OctetsDemandes, POSIX_FADV_WILLNEED);
         Ouverts_.push_back(std::move(Fichier));
     }

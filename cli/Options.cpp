@@ -25,7 +25,7 @@ const char* const TexteAide =
     "  --csv FICHIER  écrit aussi le catalogue CSV dans FICHIER ;\n"
     "                 avec « - », écrit le texte CSV sur la sortie standard\n"
     "                 à la place de la liste\n"
-    "  -j, --fils N   lit dossiers et images avec N fils (1 : un seul) ;\n"
+    "  -j, --fils N   lit dossiers et images avec N fils au plus (1 : un seul) ;\n"
     "                 par défaut, le programme choisit\n"
     "  --help         affiche cette aide\n"
     "  --version      affiche la version\n"
