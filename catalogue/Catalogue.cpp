@@ -5,213 +5,94 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <numeric>
-#include <utility>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
 
-#include "catalogue/DateImage.h"
+#include "catalogue/ArbreEnMemoire.h"
+#include "catalogue/BudgetDescripteurs.h"
+#include "catalogue/DatesDesImages.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/LectureAnticipee.h"
+#include "catalogue/ListageArbre.h"
 #include "catalogue/NomAffichable.h"
 #include "catalogue/ParametresFormat.h"
+#include "catalogue/ReserveDeFils.h"
+#include "catalogue/SuiviDuParcours.h"
+#include "catalogue/TriDesNoms.h"
 #include "catalogue/csv/LigneCsv.h"
-#include "catalogue/entetes/LecteurJpeg.h"
 #include "catalogue/systeme/Chemins.h"
-#include "catalogue/systeme/Collation.h"
 #include "catalogue/systeme/DecodageNoms.h"
-#include "catalogue/systeme/ListageDossier.h"
 
 namespace catalogue {
 
 namespace {
 
-// Dossiers de la descente en cours : un dossier déjà présent n'est pas relu,
-// ce qui arrête les boucles de liens.
-class CheminDeDescente {
-  public:
-    bool Contient(dev_t Peripherique, ino_t Inode) const {
-        return std::any_of(Dossiers.begin(), Dossiers.end(), [&](const Dossier& D) {
-            return D.Peripherique == Peripherique && D.Inode == Inode;
-        });
-    }
-    bool Vide() const { return Dossiers.empty(); }
-    // Le dossier qui contient celui qu'on va lister est-il sur un système du noyau ?
-    bool DernierDuNoyau() const { return !Dossiers.empty() && Dossiers.back().DuNoyau; }
-    void Entrer(const ContenuDossier& Contenu) {
-        Dossiers.push_back({Contenu.Peripherique, Contenu.Inode, Contenu.DuNoyau});
-    }
-    void Sortir() { Dossiers.pop_back(); }
+// Chaque fil tient au moins deux descripteurs à la fois (un dossier et une image) ; au-delà
+// de quelques centaines de fils, rien ne se gagne plus.
+constexpr std::size_t FilsAuPlus = 256;
 
-  private:
-    struct Dossier {
-        dev_t Peripherique;
-        ino_t Inode;
-        bool DuNoyau;
-    };
-    std::vector<Dossier> Dossiers;
-};
-
-// Contenu d'un dossier, vide (sa ligne seule, comme un dossier illisible) quand il est
-// illisible, déjà sur la descente, ou quand lui ou le dossier qui le contient est sur un
-// système de fichiers du noyau. Le contenant compte aussi : /proc/self/root, lien vers un
-// vrai système, ferait sinon parcourir tout le disque. La racine, seule sur une descente
-// vide, est listée quel que soit son système. Rien n'est ouvert sous un dossier du noyau.
-ContenuDossier ListerSelonLaDescente(const std::string& Dossier, const CheminDeDescente& Descente) {
-    if (Descente.DernierDuNoyau()) return {};
-    ContenuDossier Contenu = OuvrirDossier(Dossier);
-    if (!Contenu.Lisible) return Contenu;
-    if (Descente.Contient(Contenu.Peripherique, Contenu.Inode)) return {};
-    if (Contenu.DuNoyau && !Descente.Vide()) return {};
-    LireEntrees(Contenu);
-    return Contenu;
+// 0 : pas de réserve, tout sur le fil appelant.
+std::size_t FilsDeLaReserve(std::size_t Demandes) {
+    std::size_t Fils = Demandes == 0 ? FilsDeLectureParDefaut() : Demandes;
+    Fils = std::min({Fils, FilsAuPlus, DescripteursDuParcours() / 2});
+    return Fils <= 1 ? 0 : Fils;
 }
 
-// Tri par clés ICU calculées une fois par entrée ; à égalité, les octets décident,
-// pour que deux parcours donnent le même texte.
-template <typename Element, typename Nom>
-void TrierParNom(std::vector<Element>& Liste, Nom NomDeElement) {
-    std::vector<std::string> Cles;
-    Cles.reserve(Liste.size());
-    for (const Element& E : Liste) Cles.push_back(CleDeTri(NomDeElement(E)));
-    std::vector<std::size_t> Ordre(Liste.size());
-    std::iota(Ordre.begin(), Ordre.end(), std::size_t{0});
-    std::sort(Ordre.begin(), Ordre.end(), [&](std::size_t A, std::size_t B) {
-        if (const int C = Cles[A].compare(Cles[B]); C != 0) return C < 0;
-        return NomDeElement(Liste[A]) < NomDeElement(Liste[B]);
-    });
-    std::vector<Element> Trie;
-    Trie.reserve(Liste.size());
-    for (const std::size_t I : Ordre) Trie.push_back(std::move(Liste[I]));
-    Liste = std::move(Trie);
-}
-
-void TrierEntrees(std::vector<EntreeDossier>& Entrees) {
-    TrierParNom(Entrees, [](const EntreeDossier& E) { return E.TexteDuNom(); });
-}
-
-void Signaler(const SuiviCatalogue* Suivi, const Progression& Compte) {
-    if (Suivi && Suivi->SurProgression) Suivi->SurProgression(Compte);
-}
-
-void VerifierArret(const SuiviCatalogue* Suivi) {
-    if (Suivi && Suivi->ArretDemande && Suivi->ArretDemande->load(std::memory_order_relaxed))
-        throw EArretDemande("Arrêt demandé");
-}
-
-// Un dossier du parcours : son chemin, son niveau et les textes des noms des dossiers qui
-// le mènent depuis la racine, colonnes des lignes CSV de ses images.
-struct DossierParcouru {
-    std::string Chemin;
-    int Niveau = 1;
-    std::vector<std::string> NomsDepuisRacine;
-};
-
-// Le parcours de lecture d'un catalogue : les deux textes s'y forment dans l'ordre de la liste.
-struct ParcoursCatalogue {
-    std::string Racine;
-    int ProfondeurMax = 0;
-    ParametresFormat Format;
-    std::string TXT;
-    std::string CSV;
-    LecteurEnTeteJpeg Lecteur;
-    CheminDeDescente Descente;
-    const SuiviCatalogue* Suivi = nullptr;
-    Progression Compte;
-    DecodageNoms Noms{JeuDesNoms()};
-
-    // Les noms lus dans le jeu de la locale servent au tri, à la liste et au CSV ; leurs
-    // octets restent ceux du système de fichiers.
-    void DonnerTextes(std::vector<EntreeDossier>& Entrees) const {
-        std::string Tampon;
-        for (EntreeDossier& E : Entrees)
-            if (Noms.Texte(E.Nom, Tampon).data() == Tampon.data()) E.Texte = Tampon;
+void AjouterImage(TextesCatalogue& Textes, std::string_view Indentation,
+                  std::string_view DebutLigneCSV, std::string_view Nom,
+                  const std::optional<DateHeure>& Date, const ParametresFormat& Format) {
+    std::string DateCSV;
+    std::string HeureCSV;
+    Textes.TXT += Indentation;
+    AjouterNomAffichable(Textes.TXT, Nom);
+    Textes.TXT += " \xE2\x80\x94 ";
+    if (Date) {
+        DateCSV = FormerDateCSV(*Date, Format);
+        HeureCSV = FormerHeureCSV(*Date, Format);
+        Textes.TXT += DateCSV;
+        Textes.TXT += ' ';
+        Textes.TXT += HeureCSV;
+    } else {
+        Textes.TXT += "date inconnue";
     }
+    Textes.TXT += "\r\n";
+    AjouterLigneCSV(Textes.CSV, DebutLigneCSV, Nom, DateCSV, HeureCSV);
+    Textes.CSV += "\r\n";
+}
 
-    // Une image n'existe que dans un dossier lisible, donc ouvert.
-    std::optional<DateHeure> LireDate(int Dossier, const EntreeDossier& Image,
-                                      const Descripteur& DejaOuverte) {
-        if (DejaOuverte.Valide()) return LireDateImageOuverte(DejaOuverte.Valeur(), Lecteur);
-        return LireDateImageDans(Dossier, Image.Nom.c_str(), Image.Type, Lecteur);
-    }
-
-    void AjouterImage(int Dossier, std::string_view Indentation, std::string_view DebutLigneCSV,
-                      const EntreeDossier& Image, const Descripteur& DejaOuverte) {
-        std::string DateCSV;
-        std::string HeureCSV;
-        const std::optional<DateHeure> DateImage = LireDate(Dossier, Image, DejaOuverte);
-        TXT += Indentation;
-        AjouterNomAffichable(TXT, Image.TexteDuNom());
-        TXT += " \xE2\x80\x94 ";
-        if (DateImage) {
-            DateCSV = FormerDateCSV(*DateImage, Format);
-            HeureCSV = FormerHeureCSV(*DateImage, Format);
-            TXT += DateCSV;
-            TXT += ' ';
-            TXT += HeureCSV;
-        } else {
-            TXT += "date inconnue";
-        }
-        TXT += "\r\n";
-        AjouterLigneCSV(CSV, DebutLigneCSV, Image.TexteDuNom(), DateCSV, HeureCSV);
-        CSV += "\r\n";
-    }
-
-    void ParcourirDossier(const DossierParcouru& Courant) {
+// Seconde phase : l'arbre écrit dans l'ordre du parcours, chaque dossier suivi de ses
+// images puis de ses sous-dossiers, les dates venant des fils dans ce même ordre.
+void EcrireArbre(const ArbreEnMemoire& Arbre, ReserveDeFils& Reserve,
+                 const OptionsCatalogue& Options, const SuiviCatalogue* Suivi, Progression& Compte,
+                 TextesCatalogue& Textes) {
+    const std::vector<std::uint32_t> Ordre = Arbre.OrdreDuParcours();
+    DatesDesImages Dates(Arbre, Ordre, Reserve, Suivi, Options.AvantLectureImage);
+    for (const std::uint32_t Indice : Ordre) {
         VerifierArret(Suivi);
-        ContenuDossier Contenu = ListerSelonLaDescente(Courant.Chemin, Descente);
-        std::vector<EntreeDossier> Images;
-        for (EntreeDossier& Fichier : Contenu.Fichiers)
-            if (EstImageJpeg(Fichier.Nom)) Images.push_back(std::move(Fichier));
-        DonnerTextes(Contenu.SousDossiers);
-        DonnerTextes(Images);
-        TrierEntrees(Contenu.SousDossiers);
-        TrierEntrees(Images);
-
-        const std::string Indentation(static_cast<std::size_t>(Courant.Niveau) * 2, ' ');
-        const std::string DebutLigneCSV = DebutDeLigne(Courant.NomsDepuisRacine, ProfondeurMax);
-        LectureAnticipee Anticipation(Contenu.Descripteur(), Images);
-        for (std::size_t I = 0; I < Images.size(); ++I) {
-            VerifierArret(Suivi);
-            const Descripteur DejaOuverte = Anticipation.Prendre(I);
-            AjouterImage(Contenu.Descripteur(), Indentation, DebutLigneCSV, Images[I], DejaOuverte);
-            ++Compte.ImagesLues;
+        const DossierEnMemoire& Dossier = Arbre.Dossier(Indice);
+        if (Indice != 0) {
+            Textes.TXT.append(std::size_t{Dossier.Niveau} * 2, ' ');
+            Textes.TXT += '[';
+            AjouterNomAffichable(Textes.TXT, Arbre.Texte(Dossier.Nom));
+            Textes.TXT += "]\r\n";
+        }
+        if (Dossier.NombreImages > 0) {
+            const std::string Indentation((std::size_t{Dossier.Niveau} + 1) * 2, ' ');
+            const std::string DebutLigneCSV =
+                DebutDeLigne(Arbre.NomsDepuisRacine(Indice), Arbre.ProfondeurMax());
+            for (std::uint64_t I = 0; I < Dossier.NombreImages; ++I) {
+                VerifierArret(Suivi);
+                const std::optional<DateHeure> Date = Dates.Suivante();
+                AjouterImage(Textes, Indentation, DebutLigneCSV,
+                             Arbre.Texte(Arbre.Image(Dossier.PremiereImage + I)), Date,
+                             Options.Format);
+                ++Compte.ImagesLues;
+            }
         }
         ++Compte.DossiersLus;
         Signaler(Suivi, Compte);
-        Contenu.Flux.reset();
-
-        if (Contenu.Lisible) Descente.Entrer(Contenu);
-        for (const EntreeDossier& SousDossier : Contenu.SousDossiers) {
-            TXT += Indentation;
-            TXT += '[';
-            AjouterNomAffichable(TXT, SousDossier.TexteDuNom());
-            TXT += "]\r\n";
-            DossierParcouru Enfant;
-            Enfant.Chemin = Joindre(Courant.Chemin, SousDossier.Nom);
-            Enfant.Niveau = Courant.Niveau + 1;
-            Enfant.NomsDepuisRacine = Courant.NomsDepuisRacine;
-            Enfant.NomsDepuisRacine.emplace_back(SousDossier.TexteDuNom());
-            ParcourirDossier(Enfant);
-        }
-        if (Contenu.Lisible) Descente.Sortir();
     }
-};
-
-// Chaque dossier trouvé est compté : sur une grande arborescence, cette passe dure.
-int ProfondeurSous(const std::string& DossierCourant, int NiveauCourant, CheminDeDescente& Descente,
-                   const SuiviCatalogue* Suivi, Progression& Compte) {
-    VerifierArret(Suivi);
-    ContenuDossier Contenu = ListerSelonLaDescente(DossierCourant, Descente);
-    Contenu.Flux.reset();
-    ++Compte.DossiersTrouves;
-    Signaler(Suivi, Compte);
-    int Resultat = NiveauCourant;
-    if (Contenu.SousDossiers.empty()) return Resultat;
-    Descente.Entrer(Contenu);
-    for (const EntreeDossier& SousDossier : Contenu.SousDossiers)
-        Resultat = std::max(Resultat, ProfondeurSous(Joindre(DossierCourant, SousDossier.Nom),
-                                                     NiveauCourant + 1, Descente, Suivi, Compte));
-    Descente.Sortir();
-    return Resultat;
 }
 
 bool EstBlanc(std::string_view Texte) {
@@ -234,33 +115,43 @@ bool EstDossierExistant(const std::string& Chemin) {
 
 }  // namespace
 
+// Sur un partage où chaque requête attend 1 ou 5 ms, 32 fils font mieux que 16 et autant
+// que 64 (1 000 images : 0,15 s contre 0,19 s à 1 ms ; 0,34 s contre 0,57 s à 5 ms). Sur
+// un disque local, la régulation n'en fait travailler qu'autant que de cœurs.
+std::size_t FilsDeLectureParDefaut() {
+    const std::size_t Coeurs = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(32, 4 * Coeurs);
+}
+
 TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const OptionsCatalogue& Options,
                                  const SuiviCatalogue* Suivi) {
     if (EstBlanc(DossierRacine)) throw EArgumentException("Le dossier racine est vide.");
-    ParcoursCatalogue Parcours;
-    Parcours.Racine = CheminComplet(DossierRacine);
-    if (!EstDossierExistant(Parcours.Racine))
-        throw EDirectoryNotFoundException("Le dossier \"" + Parcours.Racine +
-                                          "\" est introuvable.");
-    Parcours.Format = Options.Format;
-    Parcours.Suivi = Suivi;
-    Parcours.TXT += '[';
+    const std::string Racine = CheminComplet(DossierRacine);
+    if (!EstDossierExistant(Racine))
+        throw EDirectoryNotFoundException("Le dossier \"" + Racine + "\" est introuvable.");
+    const std::string Jeu = JeuDesNoms();
+    TextesCatalogue Textes;
+    Textes.TXT += '[';
     std::string TexteRacine;
-    AjouterNomAffichable(Parcours.TXT, Parcours.Noms.Texte(NomDe(Parcours.Racine), TexteRacine));
-    Parcours.TXT += "]\r\n";
-    Parcours.ProfondeurMax =
-        ProfondeurSous(Parcours.Racine, 0, Parcours.Descente, Suivi, Parcours.Compte);
-    Parcours.Compte.Etape = Progression::Passe::Lecture;
-    DossierParcouru Racine;
-    Racine.Chemin = Parcours.Racine;
-    Parcours.ParcourirDossier(Racine);
-    return {std::move(Parcours.TXT), std::move(Parcours.CSV)};
+    AjouterNomAffichable(Textes.TXT, DecodageNoms(Jeu).Texte(NomDe(Racine), TexteRacine));
+    Textes.TXT += "]\r\n";
+    // L'arbre avant la réserve : les fils lisent ses noms jusqu'à leur fin.
+    ArbreEnMemoire Arbre(Racine);
+    ReserveDeFils Reserve(FilsDeLaReserve(Options.FilsDeLecture), Jeu,
+                          Suivi ? Suivi->ArretDemande : nullptr);
+    Progression Compte;
+    ListerArbre(Arbre, Reserve, Suivi, Compte);
+    Compte.Etape = Progression::Passe::Lecture;
+    EcrireArbre(Arbre, Reserve, Options, Suivi, Compte, Textes);
+    return Textes;
 }
 
 int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) {
-    CheminDeDescente Descente;
+    ArbreEnMemoire Arbre(DossierCourant);
+    ReserveDeFils Reserve(0, JeuDesNoms(), nullptr);
     Progression Compte;
-    return ProfondeurSous(DossierCourant, NiveauCourant, Descente, nullptr, Compte);
+    ListerArbre(Arbre, Reserve, nullptr, Compte);
+    return NiveauCourant + Arbre.ProfondeurMax();
 }
 
 bool EstImageJpeg(const std::string& NomFichier) {

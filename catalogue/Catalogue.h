@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,7 +12,8 @@
 
 namespace catalogue {
 
-// Deux passes : la première trouve les dossiers (profondeur), la seconde lit les images.
+// Deux passes : la première trouve et liste les dossiers (profondeur), la seconde lit les
+// images.
 struct Progression {
     enum class Passe { Profondeur, Lecture };
     Passe Etape = Passe::Profondeur;
@@ -22,7 +24,8 @@ struct Progression {
 
 // Suivi facultatif d'un parcours : compte rendu et demande d'arrêt.
 struct SuiviCatalogue {
-    // Appelée après chaque dossier trouvé puis après chaque dossier lu, sur le fil du parcours.
+    // Appelée après chaque dossier trouvé puis après chaque dossier lu, sur le fil qui appelle
+    // le parcours, dans l'ordre des comptes.
     std::function<void(const Progression&)> SurProgression;
     // Quand elle passe à vrai, le parcours lève EArretDemande.
     const std::atomic<bool>* ArretDemande = nullptr;
@@ -32,7 +35,15 @@ struct SuiviCatalogue {
 // le parcours ne mêle pas deux formes de dates dans ses textes.
 struct OptionsCatalogue {
     ParametresFormat Format = LireParametresFormat();
+    // Fils qui lisent dossiers et images : 0, le moteur choisit ; 1, tout se fait sur le fil
+    // appelant. Les textes sont les mêmes quel que soit leur nombre.
+    std::size_t FilsDeLecture = 0;
+    // Pour les essais : appelée avant la lecture de chaque image, sur le fil qui la lit.
+    std::function<void()> AvantLectureImage;
 };
+
+// Fils de lecture que le moteur prend quand on le laisse choisir.
+std::size_t FilsDeLectureParDefaut();
 
 // Ce que rend un parcours : la liste arborescente et le texte CSV, lignes finies par CR LF.
 struct TextesCatalogue {

@@ -2,34 +2,38 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
 
+#include "catalogue/BudgetDescripteurs.h"
+
 namespace catalogue {
 
-namespace {
-
-std::size_t FenetreSelonLaLimite() {
-    rlimit Limite{};
-    if (getrlimit(RLIMIT_NOFILE, &Limite) != 0 || Limite.rlim_cur == RLIM_INFINITY)
-        return LectureAnticipee::Fenetre;
-    const auto Part =
-        static_cast<std::size_t>(Limite.rlim_cur / LectureAnticipee::PartDesDescripteurs);
-    return std::clamp<std::size_t>(Part, 1, LectureAnticipee::Fenetre);
-}
-
-}  // namespace
-
-LectureAnticipee::LectureAnticipee(int Dossier, const std::vector<EntreeDossier>& Images)
+LectureAnticipee::LectureAnticipee(int Dossier, const std::vector<ImageAOuvrir>& Images,
+                                   std::size_t Ouvertes, const OutilsDeLecture& Outils)
     : Dossier_(Dossier),
       Images_(Images),
-      Fenetre_(Images.size() < 2 ? 0 : FenetreSelonLaLimite()) {}
+      Outils_(Outils),
+      Fenetre_(std::clamp<std::size_t>(Ouvertes, 1, Fenetre)) {}
+
+// Seules les entrées ordinaires : un tube ou un périphérique n'est jamais ouvert. Faute de
+// descripteurs, une image d'avance attend son tour ; l'image courante attend que d'autres
+// fils rendent les leurs.
+Descripteur LectureAnticipee::Ouvrir(std::size_t J, std::size_t I) {
+    const ImageAOuvrir& Image = Images_[J];
+    if (Image.Type != DT_REG) return Descripteur();
+    int Essais = 0;
+    for (;;) {
+        Descripteur Fichier(
+            openat(Dossier_, Image.Nom, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (Fichier.Valide() || J > I || !ReessayerFauteDeDescripteurs(Essais, Outils_))
+            return Fichier;
+    }
+}
 
 Descripteur LectureAnticipee::Prendre(std::size_t I) {
-    // Une seule image : rien à gagner à l'ouvrir d'avance.
-    if (Dossier_ < 0 || Images_.size() < 2 || I < Premier_) return Descripteur();
+    if (Dossier_ < 0 || I < Premier_) return Descripteur();
     // Ce qui précède I n'a pas été pris : on le ferme.
     while (!Ouverts_.empty() && Premier_ < I) {
         Ouverts_.pop_front();
@@ -38,15 +42,13 @@ Descripteur LectureAnticipee::Prendre(std::size_t I) {
     if (Ouverts_.empty()) Premier_ = I;
     const std::size_t Fin = std::min(Images_.size(), I + Fenetre_);
     for (std::size_t J = Premier_ + Ouverts_.size(); J < Fin; ++J) {
-        const EntreeDossier& Image = Images_[J];
-        // Seules les entrées ordinaires : un tube ou un périphérique n'est jamais ouvert.
-        Descripteur Fichier(
-            Image.Type == DT_REG
-                ? openat(Dossier_, Image.Nom.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)
-                : -1);
+        Descripteur Fichier = Ouvrir(J, I);
         // Plus de descripteurs : la fenêtre s'arrête là, l'image courante passe avant.
-        if (!Fichier.Valide() && (errno == EMFILE || errno == ENFILE) && J > I) break;
-        if (Fichier.Valide())
+        if (!Fichier.Valide() && J > I && Images_[J].Type == DT_REG &&
+            (errno == EMFILE || errno == ENFILE))
+            break;
+        // L'image courante est lue tout de suite : rien à demander d'avance pour elle.
+        if (Fichier.Valide() && J > I)
             posix_fadvise(Fichier.Valeur(), 0, OctetsDemandes, POSIX_FADV_WILLNEED);
         Ouverts_.push_back(std::move(Fichier));
     }

@@ -8,30 +8,39 @@
 #include <vector>
 
 #include "catalogue/systeme/Descripteur.h"
-#include "catalogue/systeme/ListageDossier.h"
 
 namespace catalogue {
 
+class OutilsDeLecture;
+
+// Une image à ouvrir dans son dossier : son nom et son d_type.
+struct ImageAOuvrir {
+    const char* Nom = nullptr;
+    unsigned char Type = 0;
+};
+
 class LectureAnticipee {
   public:
-    // Nombre d'images ouvertes d'avance (un dossier d'appareil photo entier, le plus
+    // Nombre d'images ouvertes d'avance au plus (un dossier d'appareil photo entier, le plus
     // souvent), et octets demandés pour chacune. Mesuré à froid sur 20 000 images :
     // 32 donnait 0,32 fois le plancher séquentiel, 128 en donne 0,26.
     static constexpr std::size_t Fenetre = 128;
-    // Part des descripteurs permis au processus qu'elle peut prendre : le reste du
-    // programme (la fenêtre, les dialogues) doit pouvoir encore ouvrir des fichiers.
-    static constexpr std::size_t PartDesDescripteurs = 8;
     static constexpr long OctetsDemandes = 64L * 1024L;
 
-    LectureAnticipee(int Dossier, const std::vector<EntreeDossier>& Images);
+    // Descripteurs : au plus Ouvertes (borné par Fenetre) à la fois, celui qui est pris compris.
+    LectureAnticipee(int Dossier, const std::vector<ImageAOuvrir>& Images, std::size_t Ouvertes,
+                     const OutilsDeLecture& Outils);
 
-    // Descripteur de l'image d'indice I (prises dans l'ordre) s'il a été ouvert d'avance,
-    // invalide sinon (entrée qui n'est pas un fichier ordinaire, ouverture refusée).
+    // Descripteur de l'image d'indice I (prises dans l'ordre), ouvert d'avance ou à l'instant ;
+    // invalide pour une entrée qui n'est pas un fichier ordinaire ou une ouverture refusée.
     Descripteur Prendre(std::size_t I);
 
   private:
+    Descripteur Ouvrir(std::size_t J, std::size_t I);
+
     int Dossier_;
-    const std::vector<EntreeDossier>& Images_;
+    const std::vector<ImageAOuvrir>& Images_;
+    const OutilsDeLecture& Outils_;
     std::size_t Fenetre_;
     std::deque<Descripteur> Ouverts_;  // images [Premier_, Premier_ + taille)
     std::size_t Premier_ = 0;

@@ -1,14 +1,32 @@
 #include "Options.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace cli {
 
+namespace {
+
+// Un nombre décimal de fils, au moins 1 ; au-delà du raisonnable, le moteur borne.
+std::optional<std::size_t> LireNombreDeFils(std::string_view Texte) {
+    std::size_t Nombre = 0;
+    const char* const Fin = Texte.data() + Texte.size();
+    const auto [Arret, Erreur] = std::from_chars(Texte.data(), Fin, Nombre);
+    if (Texte.empty() || Erreur != std::errc() || Arret != Fin || Nombre == 0) return std::nullopt;
+    return Nombre;
+}
+
+}  // namespace
+
 const char* const TexteAide =
-    "Usage : clicharbre-cli [--csv FICHIER] DOSSIER\n"
+    "Usage : clicharbre-cli [--csv FICHIER] [-j N] DOSSIER\n"
     "Liste les images JPEG sous DOSSIER avec leur date de prise de vue.\n"
     "\n"
     "  --csv FICHIER  écrit aussi le catalogue CSV dans FICHIER ;\n"
     "                 avec « - », écrit le texte CSV sur la sortie standard\n"
     "                 à la place de la liste\n"
+    "  -j, --fils N   lit dossiers et images avec N fils au plus (1 : un seul) ;\n"
+    "                 par défaut, le programme choisit\n"
     "  --help         affiche cette aide\n"
     "  --version      affiche la version\n"
     "\n"
@@ -31,10 +49,19 @@ ResultatOptions LireOptions(const std::vector<std::string>& Arguments) {
             Lues.Action = Options::Action::Version;
             return {Lues, {}};
         } else if (Argument == "--csv") {
-            if (I + 1 >= Arguments.size()) return {std::nullopt, "l'option --csv demande un nom de fichier"};
+            if (I + 1 >= Arguments.size())
+                return {std::nullopt, "l'option --csv demande un nom de fichier"};
             Lues.FichierCSV = Arguments[++I];
         } else if (Argument.rfind("--csv=", 0) == 0) {
             Lues.FichierCSV = Argument.substr(6);
+        } else if (Argument == "-j" || Argument == "--fils" || Argument.rfind("--fils=", 0) == 0) {
+            const bool Accole = Argument.size() > 6 && Argument[6] == '=';
+            if (!Accole && I + 1 >= Arguments.size())
+                return {std::nullopt, "l'option " + Argument + " demande un nombre de fils"};
+            const std::string Valeur = Accole ? Argument.substr(7) : Arguments[++I];
+            const std::optional<std::size_t> Fils = LireNombreDeFils(Valeur);
+            if (!Fils) return {std::nullopt, "nombre de fils invalide : « " + Valeur + " »"};
+            Lues.FilsDeLecture = *Fils;
         } else {
             return {std::nullopt, "option inconnue : " + Argument};
         }

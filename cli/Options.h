@@ -1,6 +1,7 @@
 // Lecture de la ligne de commande de clicharbre-cli.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ struct Options {
     enum class Action { Catalogue, Aide, Version } Action = Action::Catalogue;
     std::string Dossier;
     std::optional<std::string> FichierCSV;  // "-" : le texte CSV sur la sortie standard
+    std::size_t FilsDeLecture = 0;          // 0 : le moteur choisit
 };
 
 struct ResultatOptions {

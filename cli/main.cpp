@@ -81,7 +81,9 @@ CodeSortie Cataloguer(const cli::Options& Options) {
         Suivi.SurProgression = [&](const catalogue::Progression& Compte) {
             Progression.Afficher(Compte);
         };
-        Textes = catalogue::ListerImagesJpeg(Options.Dossier, {}, &Suivi);
+        catalogue::OptionsCatalogue Reglages;
+        Reglages.FilsDeLecture = Options.FilsDeLecture;
+        Textes = catalogue::ListerImagesJpeg(Options.Dossier, Reglages, &Suivi);
     }
     const bool CsvSurSortie = Options.FichierCSV && *Options.FichierCSV == "-";
     if (Options.FichierCSV && !CsvSurSortie)

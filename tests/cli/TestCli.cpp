@@ -111,9 +111,23 @@ TEST_F(LigneDeCommande, UsageAideEtVersion) {
         int Code;
     };
     const Cas Table[] = {
-        {{}, 2},        {{"--inconnue", "x"}, 2}, {{"a", "b"}, 2},
-        {{"--csv"}, 2}, {{"--csv", "", "x"}, 2},  {{"--help"}, 0},
-        {{"-h"}, 0},    {{"--version"}, 0},
+        {{}, 2},
+        {{"--inconnue", "x"}, 2},
+        {{"a", "b"}, 2},
+        {{"--csv"}, 2},
+        {{"--csv", "", "x"}, 2},
+        {{"-j"}, 2},
+        {{"x", "--fils"}, 2},
+        {{"-j", "0", "x"}, 2},
+        {{"-j", "-1", "x"}, 2},
+        {{"-j", "+2", "x"}, 2},
+        {{"--fils", "deux", "x"}, 2},
+        {{"--fils", "4x", "x"}, 2},
+        {{"--fils=", "x"}, 2},
+        {{"-j", "99999999999999999999999", "x"}, 2},
+        {{"--help"}, 0},
+        {{"-h"}, 0},
+        {{"--version"}, 0},
     };
     for (const Cas& C : Table) {
         const ResultatProcessus R = Cli(C.Arguments);
@@ -124,11 +138,28 @@ TEST_F(LigneDeCommande, UsageAideEtVersion) {
         }
     }
     EXPECT_EQ(Cli({"--version"}).Sortie, "clicharbre-cli 1.0.0.0\n");
-    EXPECT_NE(Cli({"--help"}).Sortie.find("Usage : clicharbre-cli"), std::string::npos);
+    const std::string Aide = Cli({"--help"}).Sortie;
+    EXPECT_NE(Aide.find("Usage : clicharbre-cli"), std::string::npos);
+    EXPECT_NE(Aide.find("-j, --fils N"), std::string::npos) << Aide;
     // Après "--", même "--help" est un dossier.
     const ResultatProcessus Tiret = Cli({"--", "--help"});
     EXPECT_EQ(Tiret.CodeSortie, 1);
     EXPECT_NE(Tiret.Erreurs.find("/--help\" est introuvable."), std::string::npos) << Tiret.Erreurs;
+}
+
+// Le nombre de fils ne change rien aux textes : un seul, quelques-uns, beaucoup.
+TEST_F(LigneDeCommande, NombreDeFilsSansEffetSurLesTextes) {
+    const ResultatProcessus ParDefaut = Cli({"--csv", "-", CLICHARBRE_PHOTOS});
+    ASSERT_EQ(ParDefaut.CodeSortie, 0) << ParDefaut.Erreurs;
+    const std::vector<std::vector<std::string>> Table = {
+        {"-j", "1"}, {"--fils", "2"}, {"--fils=64"}, {"-j", "100000"}};
+    for (const std::vector<std::string>& Fils : Table) {
+        std::vector<std::string> Arguments = Fils;
+        Arguments.insert(Arguments.end(), {"--csv", "-", CLICHARBRE_PHOTOS});
+        const ResultatProcessus R = Cli(Arguments);
+        EXPECT_EQ(R.CodeSortie, 0) << Fils[0] << R.Erreurs;
+        EXPECT_EQ(R.Sortie, ParDefaut.Sortie) << Fils[0];
+    }
 }
 
 // Sur un terminal, la ligne de progression s'affiche puis s'efface ; ailleurs rien

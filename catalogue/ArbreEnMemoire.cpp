@@ -1,0 +1,104 @@
+#include "catalogue/ArbreEnMemoire.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "catalogue/systeme/Chemins.h"
+
+namespace catalogue {
+
+ArbreEnMemoire::ArbreEnMemoire(std::string Racine) : Racine_(std::move(Racine)) {
+    Dossiers_.emplace_back();
+}
+
+NomEnMemoire ArbreEnMemoire::Garder(const EntreeDossier& Entree) {
+    NomEnMemoire Nom;
+    Nom.Debut = Noms_.size();
+    Nom.Longueur = static_cast<std::uint16_t>(Entree.Nom.size());
+    Nom.LongueurTexte = static_cast<std::uint16_t>(Entree.Texte.size());
+    Nom.Type = Entree.Type;
+    Noms_ += Entree.Nom;
+    Noms_ += '\0';
+    Noms_ += Entree.Texte;
+    return Nom;
+}
+
+void ArbreEnMemoire::Ranger(std::uint32_t Dossier, const ContenuDossier& Contenu,
+                            const std::vector<EntreeDossier>& Images) {
+    DossierEnMemoire& Courant = Dossiers_[Dossier];
+    Courant.Liste = Contenu.Lisible;
+    Courant.Identite = {Contenu.Peripherique, Contenu.Inode, Contenu.DuNoyau};
+    Courant.PremiereImage = Images_.size();
+    Courant.NombreImages = Images.size();
+    Courant.PremierSousDossier = static_cast<std::uint32_t>(Dossiers_.size());
+    Courant.NombreSousDossiers = static_cast<std::uint32_t>(Contenu.SousDossiers.size());
+    const std::uint32_t Niveau = Courant.Niveau + 1;
+    for (const EntreeDossier& Image : Images) Images_.push_back(Garder(Image));
+    if (!Contenu.SousDossiers.empty()) ProfondeurMax_ = std::max(ProfondeurMax_, int(Niveau));
+    // Courant n'est plus sûr : Dossiers_ grandit.
+    for (const EntreeDossier& SousDossier : Contenu.SousDossiers) {
+        DossierEnMemoire Enfant;
+        Enfant.Nom = Garder(SousDossier);
+        Enfant.Parent = Dossier;
+        Enfant.Niveau = Niveau;
+        Dossiers_.push_back(Enfant);
+    }
+}
+
+std::string_view ArbreEnMemoire::Texte(const NomEnMemoire& Nom) const {
+    if (Nom.LongueurTexte == 0) return {Octets(Nom), Nom.Longueur};
+    return {Octets(Nom) + Nom.Longueur + 1, Nom.LongueurTexte};
+}
+
+std::vector<std::uint32_t> ArbreEnMemoire::Ascendance(std::uint32_t Dossier) const {
+    std::vector<std::uint32_t> Chaine;
+    for (std::uint32_t I = Dossier; I != 0; I = Dossiers_[I].Parent) Chaine.push_back(I);
+    return Chaine;
+}
+
+std::string ArbreEnMemoire::Chemin(std::uint32_t Dossier) const {
+    const std::vector<std::uint32_t> Chaine = Ascendance(Dossier);
+    std::string Resultat = Racine_;
+    for (auto I = Chaine.rbegin(); I != Chaine.rend(); ++I) {
+        const NomEnMemoire& Nom = Dossiers_[*I].Nom;
+        Resultat = Joindre(Resultat, {Octets(Nom), Nom.Longueur});
+    }
+    return Resultat;
+}
+
+CheminDeDescente ArbreEnMemoire::DescenteVers(std::uint32_t Dossier) const {
+    std::vector<DossierDeDescente> Descente;
+    if (Dossier == 0) return CheminDeDescente();
+    std::vector<std::uint32_t> Chaine = Ascendance(Dossiers_[Dossier].Parent);
+    Chaine.push_back(0);
+    for (auto I = Chaine.rbegin(); I != Chaine.rend(); ++I)
+        Descente.push_back(Dossiers_[*I].Identite);
+    return CheminDeDescente(std::move(Descente));
+}
+
+std::vector<std::string> ArbreEnMemoire::NomsDepuisRacine(std::uint32_t Dossier) const {
+    const std::vector<std::uint32_t> Chaine = Ascendance(Dossier);
+    std::vector<std::string> Noms;
+    Noms.reserve(Chaine.size());
+    for (auto I = Chaine.rbegin(); I != Chaine.rend(); ++I)
+        Noms.emplace_back(Texte(Dossiers_[*I].Nom));
+    return Noms;
+}
+
+std::vector<std::uint32_t> ArbreEnMemoire::OrdreDuParcours() const {
+    std::vector<std::uint32_t> Ordre;
+    Ordre.reserve(Dossiers_.size());
+    // Pile des dossiers à visiter, le prochain en haut : les sous-dossiers y vont à rebours.
+    std::vector<std::uint32_t> Pile = {0};
+    while (!Pile.empty()) {
+        const std::uint32_t I = Pile.back();
+        Pile.pop_back();
+        Ordre.push_back(I);
+        const DossierEnMemoire& D = Dossiers_[I];
+        for (std::uint32_t K = D.NombreSousDossiers; K > 0; --K)
+            Pile.push_back(D.PremierSousDossier + K - 1);
+    }
+    return Ordre;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,79 @@
+// L'arborescence lue une fois, gardée en mémoire pour être écrite dans l'ordre du parcours :
+// noms triés et leurs textes dans un seul bloc d'octets, quelques entiers par entrée.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/Descente.h"
+#include "catalogue/systeme/ListageDossier.h"
+
+namespace catalogue {
+
+// Un nom dans le bloc : ses octets finis par un NUL, puis son texte s'il diffère.
+// Un nom lu par readdir tient en 255 octets, son texte en moins de 800.
+struct NomEnMemoire {
+    std::uint64_t Debut = 0;
+    std::uint16_t Longueur = 0;
+    std::uint16_t LongueurTexte = 0;  // 0 : le texte est le nom
+    unsigned char Type = 0;           // d_type de readdir
+};
+
+struct DossierEnMemoire {
+    NomEnMemoire Nom;  // vide pour la racine
+    std::uint32_t Parent = 0;
+    std::uint32_t Niveau = 0;  // 0 pour la racine
+    std::uint32_t PremierSousDossier = 0;
+    std::uint32_t NombreSousDossiers = 0;
+    std::uint64_t PremiereImage = 0;
+    std::uint64_t NombreImages = 0;
+    // Listé : il est sur la descente de ses sous-dossiers.
+    bool Liste = false;
+    DossierDeDescente Identite;
+};
+
+class ArbreEnMemoire {
+  public:
+    // La racine seule, pas encore listée.
+    explicit ArbreEnMemoire(std::string Racine);
+
+    // Range le contenu lu d'un dossier : ses images et ses sous-dossiers, déjà triés et
+    // munis de leurs textes. Les sous-dossiers prennent des indices qui se suivent.
+    void Ranger(std::uint32_t Dossier, const ContenuDossier& Contenu,
+                const std::vector<EntreeDossier>& Images);
+
+    const DossierEnMemoire& Dossier(std::uint32_t I) const { return Dossiers_[I]; }
+    const NomEnMemoire& Image(std::uint64_t I) const { return Images_[I]; }
+    std::uint64_t NombreImages() const { return Images_.size(); }
+    // Plus grand niveau d'un dossier, listé ou non (0 : la racine seule).
+    int ProfondeurMax() const { return ProfondeurMax_; }
+
+    const char* Octets(const NomEnMemoire& Nom) const { return Noms_.data() + Nom.Debut; }
+    std::string_view Texte(const NomEnMemoire& Nom) const;
+
+    std::string Chemin(std::uint32_t Dossier) const;
+    // Dossiers listés de la racine au contenant de ce dossier.
+    CheminDeDescente DescenteVers(std::uint32_t Dossier) const;
+    // Textes des noms des dossiers sous la racine jusqu'à celui-ci compris.
+    std::vector<std::string> NomsDepuisRacine(std::uint32_t Dossier) const;
+    // Tous les dossiers, chacun suivi de ses sous-dossiers dans leur ordre, récursivement.
+    std::vector<std::uint32_t> OrdreDuParcours() const;
+
+  private:
+    NomEnMemoire Garder(const EntreeDossier& Entree);
+    // Du dossier à la racine, celle-ci exclue.
+    std::vector<std::uint32_t> Ascendance(std::uint32_t Dossier) const;
+
+    std::string Racine_;
+    std::string Noms_;
+    std::vector<DossierEnMemoire> Dossiers_;
+    std::vector<NomEnMemoire> Images_;
+    int ProfondeurMax_ = 0;
+};
+
+}  // namespace catalogue

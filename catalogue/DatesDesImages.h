@@ -1,0 +1,58 @@
+// Deuxième phase d'un parcours : les dates des images, demandées aux fils dans l'ordre du
+// parcours par lots d'un même dossier, au plus une fenêtre de lots à la fois, et rendues
+// dans cet ordre au fil appelant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/ArbreEnMemoire.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/DateHeure.h"
+#include "catalogue/ReserveDeFils.h"
+
+namespace catalogue {
+
+class LotDImages;
+
+class DatesDesImages {
+  public:
+    // L'arbre et l'ordre restent en place et inchangés jusqu'à la fin de la réserve.
+    // AvantLecture, si elle est donnée, est appelée avant chaque image, sur le fil qui la lit.
+    DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,
+                   ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
+                   const std::function<void()>& AvantLecture);
+    ~DatesDesImages();
+    DatesDesImages(const DatesDesImages&) = delete;
+    DatesDesImages& operator=(const DatesDesImages&) = delete;
+
+    // Date de l'image suivante dans l'ordre du parcours (rien : date inconnue). Lève
+    // EArretDemande quand le suivi demande l'arrêt, même pendant l'attente.
+    std::optional<DateHeure> Suivante();
+
+  private:
+    void Remplir();
+    // Permis : fils permis de la réserve, 0 sans fil.
+    std::shared_ptr<LotDImages> LotSuivant(std::size_t Permis);
+
+    const ArbreEnMemoire& Arbre_;
+    const std::vector<std::uint32_t>& Ordre_;
+    ReserveDeFils& Reserve_;
+    const SuiviCatalogue* Suivi_;
+    const std::function<void()>& AvantLecture_;
+    std::size_t OuvertesParLot_;
+    std::deque<std::shared_ptr<LotDImages>> EnCours_;
+    std::size_t DansLePremier_ = 0;  // images du premier lot déjà rendues
+    // Prochain lot à demander : sa place dans l'ordre et dans son dossier.
+    std::size_t ProchainDossier_ = 0;
+    std::uint64_t ProchaineImage_ = 0;
+    std::string CheminDuDossier_;
+};
+
+}  // namespace catalogue

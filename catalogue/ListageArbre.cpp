@@ -1,0 +1,106 @@
+#include "catalogue/ListageArbre.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/BudgetDescripteurs.h"
+#include "catalogue/Descente.h"
+#include "catalogue/SuiviDuParcours.h"
+#include "catalogue/TriDesNoms.h"
+
+namespace catalogue {
+
+namespace {
+
+// Les noms lus dans le jeu de la locale servent au tri, à la liste et au CSV ; leurs
+// octets restent ceux du système de fichiers.
+void DonnerTextes(const DecodageNoms& Noms, std::vector<EntreeDossier>& Entrees) {
+    std::string Tampon;
+    for (EntreeDossier& E : Entrees)
+        if (Noms.Texte(E.Nom, Tampon).data() == Tampon.data()) E.Texte = Tampon;
+}
+
+// Un dossier à lister : le fil qui le prend l'ouvre, le lit, garde ses images, trie.
+class ListageDUnDossier : public Travail {
+  public:
+    ListageDUnDossier(std::uint32_t ALister, std::string Chemin, CheminDeDescente Descente)
+        : Dossier(ALister), Chemin_(std::move(Chemin)), Descente_(std::move(Descente)) {}
+
+    const std::uint32_t Dossier;
+    bool Complet = false;  // faux : arrêté avant d'avoir lu
+    ContenuDossier Contenu;
+    std::vector<EntreeDossier> Images;
+
+  protected:
+    void Faire(OutilsDeLecture& Outils) override {
+        if (Outils.Arreter()) return;
+        int Essais = 0;
+        do {
+            errno = 0;
+            Contenu = ListerSelonLaDescente(Chemin_, Descente_);
+        } while (!Contenu.Lisible && ReessayerFauteDeDescripteurs(Essais, Outils));
+        Contenu.Flux.reset();
+        for (EntreeDossier& Fichier : Contenu.Fichiers)
+            if (EstImageJpeg(Fichier.Nom)) Images.push_back(std::move(Fichier));
+        Contenu.Fichiers = {};
+        DonnerTextes(Outils.Noms, Contenu.SousDossiers);
+        DonnerTextes(Outils.Noms, Images);
+        TrierEntrees(Contenu.SousDossiers);
+        TrierEntrees(Images);
+        Complet = true;
+    }
+
+  private:
+    const std::string Chemin_;
+    const CheminDeDescente Descente_;
+};
+
+}  // namespace
+
+void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
+                 Progression& Compte) {
+    // Dossiers connus pas encore listés, le prochain en haut.
+    std::vector<std::uint32_t> AFaire = {0};
+    std::deque<std::shared_ptr<ListageDUnDossier>> EnCours;
+    while (!AFaire.empty() || !EnCours.empty()) {
+        VerifierArret(Suivi);
+        // Assez de dossiers en cours pour occuper chaque fil pendant que l'appelant range.
+        const std::size_t Fenetre = std::max<std::size_t>(1, 2 * Reserve.FilsPermis());
+        while (EnCours.size() < Fenetre && !AFaire.empty()) {
+            const std::uint32_t Dossier = AFaire.back();
+            AFaire.pop_back();
+            EnCours.push_back(std::make_shared<ListageDUnDossier>(Dossier, Arbre.Chemin(Dossier),
+                                                                  Arbre.DescenteVers(Dossier)));
+            Reserve.Soumettre(EnCours.back());
+        }
+        bool UnRange = false;
+        for (auto Position = EnCours.begin(); Position != EnCours.end();) {
+            if (!(*Position)->Fini()) {
+                ++Position;
+                continue;
+            }
+            const std::shared_ptr<ListageDUnDossier> Liste = std::move(*Position);
+            Position = EnCours.erase(Position);
+            Liste->RelancerSonErreur();
+            if (!Liste->Complet) LeverArret();
+            Arbre.Ranger(Liste->Dossier, Liste->Contenu, Liste->Images);
+            const DossierEnMemoire& Lu = Arbre.Dossier(Liste->Dossier);
+            for (std::uint32_t K = Lu.NombreSousDossiers; K > 0; --K)
+                AFaire.push_back(Lu.PremierSousDossier + K - 1);
+            ++Compte.DossiersTrouves;
+            Signaler(Suivi, Compte);
+            UnRange = true;
+        }
+        // Le plus ancien, pris le premier, finit le plus souvent le premier.
+        if (!UnRange && !EnCours.empty())
+            Reserve.Attendre(*EnCours.front(), ReserveDeFils::Patience);
+    }
+}
+
+}  // namespace catalogue

@@ -1,0 +1,16 @@
+// Première phase d'un parcours : chaque dossier listé une seule fois, plusieurs à la fois
+// par les fils de la réserve, rangé dans l'arbre en mémoire avec ses entrées triées.
+#pragma once
+
+#include "catalogue/ArbreEnMemoire.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/ReserveDeFils.h"
+
+namespace catalogue {
+
+// Liste tout l'arbre sous sa racine. Chaque dossier rangé est compté (DossiersTrouves) et
+// signalé sur le fil appelant. Lève EArretDemande quand le suivi demande l'arrêt.
+void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
+                 Progression& Compte);
+
+}  // namespace catalogue

@@ -1,0 +1,118 @@
+#include "catalogue/ReserveDeFils.h"
+
+#include <utility>
+
+#include "catalogue/SuiviDuParcours.h"
+
+namespace catalogue {
+
+bool OutilsDeLecture::Arreter() const {
+    return Abandon_.load(std::memory_order_relaxed) || ArretEstDemande(ArretDemande_);
+}
+
+void Travail::Executer(OutilsDeLecture& Outils) noexcept {
+    try {
+        Faire(Outils);
+    } catch (...) {
+        Erreur_ = std::current_exception();
+    }
+    Fini_.store(true, std::memory_order_release);
+}
+
+ReserveDeFils::ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
+                             const std::atomic<bool>* ArretDemande)
+    : JeuDesNoms_(JeuDesNoms),
+      ArretDemande_(ArretDemande),
+      OutilsDeLAppelant_(JeuDesNoms, ArretDemande, Abandon_),
+      Regulation_(std::thread::hardware_concurrency(), NombreDeFils) {
+    Fils_.reserve(NombreDeFils);
+    AuRepos_.reserve(NombreDeFils);
+    try {
+        for (std::size_t I = 0; I < NombreDeFils; ++I) {
+            Fils_.push_back(std::make_unique<Fil>());
+            Fil& Nouveau = *Fils_.back();
+            Nouveau.Execution = std::thread([this, &Nouveau] { Travailler(Nouveau); });
+        }
+    } catch (...) {
+        Finir();
+        throw;
+    }
+}
+
+ReserveDeFils::~ReserveDeFils() { Finir(); }
+
+void ReserveDeFils::Finir() noexcept {
+    Abandon_.store(true, std::memory_order_relaxed);
+    {
+        std::lock_guard Verrou(Acces_);
+        Fin_ = true;
+        Travaux_.clear();
+        for (const std::unique_ptr<Fil>& F : Fils_) F->Reveil.notify_one();
+    }
+    for (const std::unique_ptr<Fil>& F : Fils_)
+        if (F->Execution.joinable()) F->Execution.join();
+}
+
+std::size_t ReserveDeFils::FilsPermis() {
+    if (Fils_.empty()) return 0;
+    std::lock_guard Verrou(Acces_);
+    return Regulation_.Permis();
+}
+
+void ReserveDeFils::Soumettre(std::shared_ptr<Travail> T) {
+    if (Fils_.empty()) {
+        T->Executer(OutilsDeLAppelant_);
+        return;
+    }
+    std::lock_guard Verrou(Acces_);
+    Travaux_.push_back(std::move(T));
+    Reveiller();
+}
+
+void ReserveDeFils::Attendre(const Travail& T, std::chrono::milliseconds Delai) {
+    std::unique_lock Verrou(Acces_);
+    Attendu_ = &T;
+    Termine_.wait_for(Verrou, Delai, [&T] { return T.Fini(); });
+    Attendu_ = nullptr;
+}
+
+void ReserveDeFils::Reveiller() {
+    while (!AuRepos_.empty() && EnTravail_ < Regulation_.Permis() &&
+           EnTravail_ < Fils_.size() - AuRepos_.size() + Travaux_.size()) {
+        Fil* Suivant = AuRepos_.back();
+        AuRepos_.pop_back();
+        Suivant->Reveille = true;
+        ++EnTravail_;
+        Suivant->Reveil.notify_one();
+    }
+}
+
+void ReserveDeFils::Travailler(Fil& Moi) {
+    OutilsDeLecture Outils(JeuDesNoms_, ArretDemande_, Abandon_);
+    std::unique_lock Verrou(Acces_);
+    ++EnTravail_;  // compté au travail jusqu'à son premier repos
+    for (;;) {
+        if (Fin_) return;
+        if (Travaux_.empty() || EnTravail_ > Regulation_.Permis()) {
+            --EnTravail_;
+            Moi.Reveille = false;
+            AuRepos_.push_back(&Moi);
+            Moi.Reveil.wait(Verrou, [&] { return Moi.Reveille || Fin_; });
+            continue;
+        }
+        std::shared_ptr<Travail> T = std::move(Travaux_.front());
+        Travaux_.pop_front();
+        Verrou.unlock();
+        const ReleveDuFil Debut = ReleveDuFil::Maintenant();
+        T->Executer(Outils);
+        const Travail* const Fait = T.get();
+        T.reset();
+        const double Occupation = ReleveDuFil::Maintenant().OccupationDepuis(Debut);
+        Verrou.lock();
+        // Sous le verrou : l'appelant qui a vu Fini faux attend déjà, l'avis ne se perd pas.
+        if (Fait == Attendu_) Termine_.notify_one();
+        if (Regulation_.Noter(Occupation)) Reveiller();
+    }
+}
+
+}  // namespace catalogue

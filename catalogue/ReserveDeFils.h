@@ -1,0 +1,118 @@
+// Fils de lecture d'un parcours : ils prennent les travaux dans l'ordre où ils arrivent.
+// Sur un partage réseau chaque requête attend un aller-retour : plusieurs fils en gardent
+// plusieurs en cours.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalogue/RegulationDesFils.h"
+#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/systeme/DecodageNoms.h"
+
+namespace catalogue {
+
+// Ce qu'un fil garde pour lui : le tampon du lecteur et le convertisseur ICU des noms,
+// qu'aucun autre fil ne doit toucher.
+class OutilsDeLecture {
+  public:
+    OutilsDeLecture(const std::string& JeuDesNoms, const std::atomic<bool>* ArretDemande,
+                    const std::atomic<bool>& Abandon)
+        : Noms(JeuDesNoms), ArretDemande_(ArretDemande), Abandon_(Abandon) {}
+
+    // Vrai quand l'appelant demande l'arrêt ou que le parcours est abandonné : un travail
+    // s'arrête alors entre deux requêtes.
+    bool Arreter() const;
+
+    LecteurEnTeteJpeg Lecteur;
+    DecodageNoms Noms;
+
+  private:
+    const std::atomic<bool>* ArretDemande_;
+    const std::atomic<bool>& Abandon_;
+};
+
+// Un travail confié à la réserve ; l'appelant lit son résultat une fois Fini vrai.
+class Travail {
+  public:
+    virtual ~Travail() = default;
+    bool Fini() const { return Fini_.load(std::memory_order_acquire); }
+    // Relance l'erreur (mémoire épuisée...) qui a interrompu le travail.
+    void RelancerSonErreur() const {
+        if (Erreur_) std::rethrow_exception(Erreur_);
+    }
+
+  protected:
+    virtual void Faire(OutilsDeLecture& Outils) = 0;
+
+  private:
+    friend class ReserveDeFils;
+    void Executer(OutilsDeLecture& Outils) noexcept;
+
+    std::atomic<bool> Fini_{false};
+    std::exception_ptr Erreur_;
+};
+
+class ReserveDeFils {
+  public:
+    // Attente la plus longue du fil appelant entre deux regards sur la demande d'arrêt.
+    static constexpr std::chrono::milliseconds Patience{10};
+
+    // Sans fil, chaque travail se fait dans Soumettre, sur le fil appelant. Avec des fils,
+    // autant travaillent à la fois que la régulation le permet.
+    ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
+                  const std::atomic<bool>* ArretDemande);
+    // Les travaux pas encore pris sont oubliés ; ceux en cours finissent leur requête.
+    ~ReserveDeFils();
+    ReserveDeFils(const ReserveDeFils&) = delete;
+    ReserveDeFils& operator=(const ReserveDeFils&) = delete;
+
+    std::size_t NombreDeFils() const { return Fils_.size(); }
+    // Fils qui peuvent travailler à la fois en ce moment (0 sans fil) : de quoi tailler les
+    // travaux à venir.
+    std::size_t FilsPermis();
+    void Soumettre(std::shared_ptr<Travail> T);
+    // Attend la fin de ce travail, au plus Delai : l'appelant garde la main pour voir une
+    // demande d'arrêt. Seule la fin du travail attendu réveille l'appelant.
+    void Attendre(const Travail& T, std::chrono::milliseconds Delai);
+
+  private:
+    // Un fil et son réveil : le dernier fil revenu au repos repart le premier, son cache
+    // (le tampon du lecteur) encore chaud ; réveiller n'importe lequel les ferait tourner
+    // tous sur les deux cœurs, chacun froid.
+    struct Fil {
+        std::condition_variable Reveil;
+        bool Reveille = false;
+        std::thread Execution;
+    };
+
+    void Travailler(Fil& Moi);
+    // Sous le verrou : réveille des fils au repos tant qu'il y a du travail et des places.
+    void Reveiller();
+    void Finir() noexcept;
+
+    std::atomic<bool> Abandon_{false};
+    const std::string JeuDesNoms_;
+    const std::atomic<bool>* ArretDemande_;
+    OutilsDeLecture OutilsDeLAppelant_;
+    std::mutex Acces_;
+    std::condition_variable Termine_;
+    const Travail* Attendu_ = nullptr;
+    std::deque<std::shared_ptr<Travail>> Travaux_;
+    bool Fin_ = false;
+    std::size_t EnTravail_ = 0;  // fils réveillés ou au travail
+    RegulationDesFils Regulation_;
+    std::vector<Fil*> AuRepos_;  // le dernier venu au bout
+    std::vector<std::unique_ptr<Fil>> Fils_;
+};
+
+}  // namespace catalogue

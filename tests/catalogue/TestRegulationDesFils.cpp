@@ -1,0 +1,61 @@
+// Régulation des fils : autant que de cœurs quand les travaux calculent, davantage quand
+// ils attendent, jamais plus que la réserve.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "catalogue/RegulationDesFils.h"
+
+namespace {
+
+using catalogue::RegulationDesFils;
+
+TEST(RegulationDesFils, PermisSelonLOccupationDesTravaux) {
+    struct Cas {
+        std::size_t Coeurs, Fils;
+        double Occupation;  // de chaque travail noté
+        std::size_t Attendus;
+    };
+    const Cas Table[] = {
+        {2, 32, 1.0, 2},    // tout calcul : un fil par cœur
+        {2, 32, 0.5, 4},    // moitié d'attente : deux par cœur
+        {2, 32, 0.05, 32},  // partage lent : tous
+        {2, 32, 0.0, 32},   // attente pure : tous, pas l'infini
+        {2, 1, 1.0, 1},     // moins de fils que de cœurs
+        {0, 8, 1.0, 1},     // cœurs inconnus : au moins un
+        {4, 16, 2.0, 4},    // une occupation impossible est bornée
+    };
+    for (const Cas& C : Table) {
+        RegulationDesFils R(C.Coeurs, C.Fils);
+        for (int I = 0; I < 200; ++I) R.Noter(C.Occupation);
+        EXPECT_EQ(R.Permis(), C.Attendus) << C.Coeurs << " cœurs, " << C.Occupation;
+    }
+}
+
+TEST(RegulationDesFils, RevientAuxCoeursQuandLAttenteCesse) {
+    RegulationDesFils R(2, 32);
+    EXPECT_EQ(R.Permis(), 2u);
+    bool Plus = false;
+    for (int I = 0; I < 50; ++I) Plus = R.Noter(0.02) || Plus;
+    EXPECT_TRUE(Plus);
+    EXPECT_EQ(R.Permis(), 32u);
+    for (int I = 0; I < 50; ++I) EXPECT_FALSE(R.Noter(1.0));
+    EXPECT_EQ(R.Permis(), 2u);
+}
+
+// Un fil qui dort a attendu : son occupation est faible ; un fil qui calcule sans attendre
+// compte pour plein.
+TEST(RegulationDesFils, ReleveDistingueAttenteEtCalcul) {
+    const auto Debut = catalogue::ReleveDuFil::Maintenant();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LT(catalogue::ReleveDuFil::Maintenant().OccupationDepuis(Debut), 0.5);
+
+    const auto Calcul = catalogue::ReleveDuFil::Maintenant();
+    volatile unsigned Somme = 0;
+    for (unsigned I = 0; I < 1000; ++I) Somme = Somme + I;
+    EXPECT_EQ(catalogue::ReleveDuFil::Maintenant().OccupationDepuis(Calcul), 1.0);
+}
+
+}  // namespace
