@@ -53,26 +53,24 @@ std::string_view ArbreEnMemoire::Texte(const NomEnMemoire& Nom) const {
 std::vector<std::uint32_t> ArbreEnMemoire::Ascendance(std::uint32_t Dossier) const {
     std::vector<std::uint32_t> Chaine;
     for (std::uint32_t I = Dossier; I != 0; I = Dossiers_[I].Parent) Chaine.push_back(I);
+    std::reverse(Chaine.begin(), Chaine.end());
     return Chaine;
 }
 
 std::string ArbreEnMemoire::Chemin(std::uint32_t Dossier) const {
-    const std::vector<std::uint32_t> Chaine = Ascendance(Dossier);
     std::string Resultat = Racine_;
-    for (auto I = Chaine.rbegin(); I != Chaine.rend(); ++I) {
-        const NomEnMemoire& Nom = Dossiers_[*I].Nom;
+    for (const std::uint32_t I : Ascendance(Dossier)) {
+        const NomEnMemoire& Nom = Dossiers_[I].Nom;
         Resultat = Joindre(Resultat, {Octets(Nom), Nom.Longueur});
     }
     return Resultat;
 }
 
 CheminDeDescente ArbreEnMemoire::DescenteVers(std::uint32_t Dossier) const {
-    std::vector<DossierDeDescente> Descente;
-    if (Dossier == 0) return CheminDeDescente();
-    std::vector<std::uint32_t> Chaine = Ascendance(Dossiers_[Dossier].Parent);
-    Chaine.push_back(0);
-    for (auto I = Chaine.rbegin(); I != Chaine.rend(); ++I)
-        Descente.push_back(Dossiers_[*I].Identite);
+    if (Dossier == 0) return {};
+    std::vector<DossierDeDescente> Descente = {Dossiers_[0].Identite};
+    for (const std::uint32_t I : Ascendance(Dossiers_[Dossier].Parent))
+        Descente.push_back(Dossiers_[I].Identite);
     return CheminDeDescente(std::move(Descente));
 }
 
@@ -80,8 +78,7 @@ std::vector<std::string> ArbreEnMemoire::NomsDepuisRacine(std::uint32_t Dossier)
     const std::vector<std::uint32_t> Chaine = Ascendance(Dossier);
     std::vector<std::string> Noms;
     Noms.reserve(Chaine.size());
-    for (auto I = Chaine.rbegin(); I != Chaine.rend(); ++I)
-        Noms.emplace_back(Texte(Dossiers_[*I].Nom));
+    for (const std::uint32_t I : Chaine) Noms.emplace_back(Texte(Dossiers_[I].Nom));
     return Noms;
 }
 

@@ -66,7 +66,7 @@ class ArbreEnMemoire {
 
   private:
     NomEnMemoire Garder(const EntreeDossier& Entree);
-    // Du dossier à la racine, celle-ci exclue.
+    // Du premier dossier sous la racine jusqu'au dossier lui-même.
     std::vector<std::uint32_t> Ascendance(std::uint32_t Dossier) const;
 
     std::string Racine_;

@@ -189,6 +189,8 @@ TEST_F(ParcoursParallele, ArretSurUnPartageLentRevientSansLaisserDeFil) {
     for (int I = 0; I < 400; ++I)
         Temp.CreerFichier("R/" + std::to_string(I % 10) + "/" + std::to_string(I) + ".jpg",
                           ImageNumero(I));
+    // ThreadSanitizer démarre son propre fil au premier fil créé : il compte dès avant.
+    std::thread([] {}).join();
     const std::size_t FilsAvant = FilsDuProcessus();
     for (const std::size_t Fils : {std::size_t{1}, std::size_t{2}, std::size_t{16}}) {
         for (const bool PendantLeListage : {false, true}) {
