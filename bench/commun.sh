@@ -54,7 +54,8 @@ peut_vider_cache() {
 vider_cache="sync; echo 3 > /proc/sys/vm/drop_caches"
 
 mediane() {
-  tr ' ' '\n' <<<"$1" | grep -v '^$' | sort -g |
+  # Aucune mesure (mode sauté) : grep ne trouve rien, ce qui n'est pas une erreur ici.
+  tr ' ' '\n' <<<"$1" | { grep -v '^$' || true; } | sort -g |
     awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) printf "%.3f", v[(NR + 1) / 2]; else printf "%.3f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
