@@ -30,10 +30,6 @@ std::optional<DateHeure> DateDuFichierOuvert(int Fichier, LecteurEnTeteJpeg& Lec
     return DateDeModification(Etat);
 }
 
-int OuvrirSansBloquer(int Dossier, const char* Nom) {
-    return openat(Dossier, Nom, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-}
-
 // Seul un fichier ordinaire est ouvert : un tube ou un périphérique bloquerait ou
 // changerait d'état à l'ouverture. Une entrée que readdir donne pour ordinaire est
 // ouverte sans stat préalable (O_NONBLOCK couvre un remplacement entre-temps), ce qui
@@ -48,7 +44,7 @@ std::optional<DateHeure> LireDate(int Dossier, const char* Nom, unsigned char Ty
             return DateDeModification(Etat);
         }
     }
-    const Descripteur Fichier(OuvrirSansBloquer(Dossier, Nom));
+    const Descripteur Fichier(OuvrirImage(Dossier, Nom));
     if (!Fichier.Valide()) {
         if (Jusqua == Etape::PriseDeVueSeule || fstatat(Dossier, Nom, &Etat, 0) != 0)
             return std::nullopt;
@@ -58,6 +54,10 @@ std::optional<DateHeure> LireDate(int Dossier, const char* Nom, unsigned char Ty
 }
 
 }  // namespace
+
+int OuvrirImage(int Dossier, const char* Nom) {
+    return openat(Dossier, Nom, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
 
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier) {
     LecteurEnTeteJpeg Lecteur;

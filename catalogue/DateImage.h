@@ -10,6 +10,10 @@ namespace catalogue {
 
 class LecteurEnTeteJpeg;
 
+// Ouvre une entrée d'un dossier pour en lire l'en-tête : sans bloquer (un tube mis à sa place
+// entre le listage et l'ouverture rend la main), sans devenir le terminal du processus.
+int OuvrirImage(int Dossier, const char* Nom);
+
 // Date de prise de vue en heure locale ; rien quand l'en-tête n'en donne pas.
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier);
 // Date de l'image ; rien quand il n'y en a aucune.

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "catalogue/BudgetDescripteurs.h"
+#include "catalogue/DateImage.h"
 
 namespace catalogue {
 
@@ -25,8 +26,7 @@ Descripteur LectureAnticipee::Ouvrir(std::size_t J, std::size_t I) {
     if (Image.Type != DT_REG) return Descripteur();
     int Essais = 0;
     for (;;) {
-        Descripteur Fichier(
-            openat(Dossier_, Image.Nom, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        Descripteur Fichier(OuvrirImage(Dossier_, Image.Nom));
         if (Fichier.Valide() || J > I || !ReessayerFauteDeDescripteurs(Essais, Outils_))
             return Fichier;
     }
