@@ -20,6 +20,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/csv/LigneCsv.h"
+#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
 #include "catalogue/entetes/SourcesDeDate.h"
 
@@ -51,7 +52,7 @@ void AnalyserEnMemoire(benchmark::State& Etat, const std::string& Chemin) {
         return;
     }
     for (auto _ : Etat) {
-        catalogue::ChampsDatesJpeg Champs = catalogue::AnalyserEnTeteJpeg(Octets);
+        catalogue::ChampsDates Champs = catalogue::AnalyserEnTeteJpeg(Octets);
         benchmark::DoNotOptimize(Champs);
     }
     Etat.SetItemsProcessed(Etat.iterations());
@@ -66,7 +67,7 @@ void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Li
         Etat.SkipWithError(("illisible : " + Chemin).c_str());
         return;
     }
-    catalogue::LecteurEnTeteJpeg Lecteur;
+    catalogue::LecteurEnTete Lecteur;
     for (auto _ : Etat) {
         lseek(Descripteur, 0, SEEK_SET);
         auto Resultat = Lire(Lecteur.Lire(Descripteur));
@@ -76,7 +77,7 @@ void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Li
     Etat.SetItemsProcessed(Etat.iterations());
 }
 
-catalogue::ChampsDatesJpeg TousLesChamps(const catalogue::EnTeteJpeg& EnTete) {
+catalogue::ChampsDates TousLesChamps(const catalogue::EnTeteImage& EnTete) {
     return catalogue::ChampsComplets(EnTete);
 }
 

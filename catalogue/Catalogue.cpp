@@ -21,6 +21,7 @@
 #include "catalogue/SuiviDuParcours.h"
 #include "catalogue/TriDesNoms.h"
 #include "catalogue/csv/LigneCsv.h"
+#include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/systeme/Chemins.h"
 #include "catalogue/systeme/DecodageNoms.h"
 
@@ -140,7 +141,7 @@ TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const Options
     ReserveDeFils Reserve(FilsDeLaReserve(Options.FilsDeLecture), Jeu,
                           Suivi ? Suivi->ArretDemande : nullptr);
     Progression Compte;
-    ListerArbre(Arbre, Reserve, Suivi, Compte);
+    ListerArbre(Arbre, Reserve, Options.TousFormats, Suivi, Compte);
     Compte.Etape = Progression::Passe::Lecture;
     EcrireArbre(Arbre, Reserve, Options, Suivi, Compte, Textes);
     return Textes;
@@ -150,18 +151,12 @@ int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) 
     ArbreEnMemoire Arbre(DossierCourant);
     ReserveDeFils Reserve(0, JeuDesNoms(), nullptr);
     Progression Compte;
-    ListerArbre(Arbre, Reserve, nullptr, Compte);
+    ListerArbre(Arbre, Reserve, false, nullptr, Compte);
     return NiveauCourant + Arbre.ProfondeurMax();
 }
 
 bool EstImageJpeg(const std::string& NomFichier) {
-    const std::size_t Point = NomFichier.rfind('.');
-    const std::size_t Barre = NomFichier.rfind('/');
-    if (Point == std::string::npos || (Barre != std::string::npos && Point < Barre)) return false;
-    std::string Extension = NomFichier.substr(Point);
-    for (char& C : Extension)
-        if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-    return Extension == ".jpg" || Extension == ".jpeg";
+    return FormatSelonNom(NomFichier, false).has_value();
 }
 
 void TrierListe(std::vector<std::string>& Liste) {

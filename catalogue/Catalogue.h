@@ -38,6 +38,8 @@ struct OptionsCatalogue {
     // Fils qui lisent dossiers et images : 0, le moteur choisit ; 1, tout se fait sur le fil
     // appelant. Les textes sont les mêmes quel que soit leur nombre.
     std::size_t FilsDeLecture = 0;
+    // Les images de tous les formats reconnus, et non seulement les JPEG.
+    bool TousFormats = false;
     // Pour les essais : appelée avant la lecture de chaque image, sur le fil qui la lit.
     std::function<void()> AvantLectureImage;
 };

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/SourcesDeDate.h"
 #include "catalogue/systeme/Descripteur.h"
 
@@ -22,9 +22,9 @@ std::optional<DateHeure> DateDeModification(const struct stat& Etat) {
 
 // Date d'un fichier ordinaire ouvert : celle de son en-tête, sinon, si demandé, celle
 // de sa modification.
-std::optional<DateHeure> DateDuFichierOuvert(int Fichier, LecteurEnTeteJpeg& Lecteur,
-                                             Etape Jusqua) {
-    if (auto Date = PremiereDateDesSources(Lecteur.Lire(Fichier))) return Date;
+std::optional<DateHeure> DateDuFichierOuvert(int Fichier, FormatImage Format,
+                                             LecteurEnTete& Lecteur, Etape Jusqua) {
+    if (auto Date = PremiereDateDesSources(Lecteur.Lire(Fichier, Format))) return Date;
     struct stat Etat;
     if (Jusqua == Etape::PriseDeVueSeule || fstat(Fichier, &Etat) != 0) return std::nullopt;
     return DateDeModification(Etat);
@@ -35,7 +35,7 @@ std::optional<DateHeure> DateDuFichierOuvert(int Fichier, LecteurEnTeteJpeg& Lec
 // ouverte sans stat préalable (O_NONBLOCK couvre un remplacement entre-temps), ce qui
 // réduit une image courante à ouvrir, lire, fermer.
 std::optional<DateHeure> LireDate(int Dossier, const char* Nom, unsigned char Type,
-                                  LecteurEnTeteJpeg& Lecteur, Etape Jusqua) {
+                                  FormatImage Format, LecteurEnTete& Lecteur, Etape Jusqua) {
     struct stat Etat;
     if (Type != DT_REG) {
         if (fstatat(Dossier, Nom, &Etat, 0) != 0) return std::nullopt;
@@ -50,7 +50,11 @@ std::optional<DateHeure> LireDate(int Dossier, const char* Nom, unsigned char Ty
             return std::nullopt;
         return DateDeModification(Etat);
     }
-    return DateDuFichierOuvert(Fichier.Valeur(), Lecteur, Jusqua);
+    return DateDuFichierOuvert(Fichier.Valeur(), Format, Lecteur, Jusqua);
+}
+
+FormatImage FormatDuNom(const std::string& NomFichier) {
+    return FormatSelonNom(NomFichier, true).value_or(FormatImage::Jpeg);
 }
 
 }  // namespace
@@ -60,22 +64,25 @@ int OuvrirImage(int Dossier, const char* Nom) {
 }
 
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier) {
-    LecteurEnTeteJpeg Lecteur;
-    return LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN, Lecteur, Etape::PriseDeVueSeule);
+    LecteurEnTete Lecteur;
+    return LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN, FormatDuNom(NomFichier), Lecteur,
+                    Etape::PriseDeVueSeule);
 }
 
 std::optional<DateHeure> LireDateImage(const std::string& NomFichier) {
-    LecteurEnTeteJpeg Lecteur;
-    return LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN, Lecteur, Etape::AvecDateDuFichier);
+    LecteurEnTete Lecteur;
+    return LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN, FormatDuNom(NomFichier), Lecteur,
+                    Etape::AvecDateDuFichier);
 }
 
 std::optional<DateHeure> LireDateImageDans(int Dossier, const char* Nom, unsigned char Type,
-                                           LecteurEnTeteJpeg& Lecteur) {
-    return LireDate(Dossier, Nom, Type, Lecteur, Etape::AvecDateDuFichier);
+                                           FormatImage Format, LecteurEnTete& Lecteur) {
+    return LireDate(Dossier, Nom, Type, Format, Lecteur, Etape::AvecDateDuFichier);
 }
 
-std::optional<DateHeure> LireDateImageOuverte(int Fichier, LecteurEnTeteJpeg& Lecteur) {
-    return DateDuFichierOuvert(Fichier, Lecteur, Etape::AvecDateDuFichier);
+std::optional<DateHeure> LireDateImageOuverte(int Fichier, FormatImage Format,
+                                              LecteurEnTete& Lecteur) {
+    return DateDuFichierOuvert(Fichier, Format, Lecteur, Etape::AvecDateDuFichier);
 }
 
 }  // namespace catalogue

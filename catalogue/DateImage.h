@@ -5,16 +5,18 @@
 #include <string>
 
 #include "catalogue/DateHeure.h"
+#include "catalogue/entetes/FormatsImage.h"
 
 namespace catalogue {
 
-class LecteurEnTeteJpeg;
+class LecteurEnTete;
 
 // Ouvre une entrée d'un dossier pour en lire l'en-tête : sans bloquer (un tube mis à sa place
 // entre le listage et l'ouverture rend la main), sans devenir le terminal du processus.
 int OuvrirImage(int Dossier, const char* Nom);
 
-// Date de prise de vue en heure locale ; rien quand l'en-tête n'en donne pas.
+// Date de prise de vue en heure locale ; rien quand l'en-tête n'en donne pas. Le format
+// est celui de l'extension du nom, JPEG pour un nom qui n'en a pas d'image.
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier);
 // Date de l'image ; rien quand il n'y en a aucune.
 std::optional<DateHeure> LireDateImage(const std::string& NomFichier);
@@ -22,8 +24,9 @@ std::optional<DateHeure> LireDateImage(const std::string& NomFichier);
 // inconnu), qui évite un stat avant d'ouvrir un fichier ordinaire. Le lecteur (un par
 // parcours) prête son tampon.
 std::optional<DateHeure> LireDateImageDans(int Dossier, const char* Nom, unsigned char Type,
-                                           LecteurEnTeteJpeg& Lecteur);
+                                           FormatImage Format, LecteurEnTete& Lecteur);
 // Même date pour un fichier ordinaire déjà ouvert, que l'appelant garde et ferme.
-std::optional<DateHeure> LireDateImageOuverte(int Fichier, LecteurEnTeteJpeg& Lecteur);
+std::optional<DateHeure> LireDateImageOuverte(int Fichier, FormatImage Format,
+                                              LecteurEnTete& Lecteur);
 
 }  // namespace catalogue

@@ -9,6 +9,7 @@
 #include "catalogue/DateImage.h"
 #include "catalogue/LectureAnticipee.h"
 #include "catalogue/SuiviDuParcours.h"
+#include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/systeme/Descripteur.h"
 
 namespace catalogue {
@@ -58,9 +59,12 @@ class LotDImages : public Travail {
             if (Outils.Arreter()) return;
             if (AvantLecture_) AvantLecture_();
             const Descripteur Image = Anticipation.Prendre(I);
-            Dates[I] = Image.Valide() ? LireDateImageOuverte(Image.Valeur(), Outils.Lecteur)
+            // Le listage n'a gardé que des noms d'images retenues.
+            const FormatImage Format =
+                FormatSelonNom(Images[I].Nom, true).value_or(FormatImage::Jpeg);
+            Dates[I] = Image.Valide() ? LireDateImageOuverte(Image.Valeur(), Format, Outils.Lecteur)
                                       : LireDateImageDans(Dossier.Valeur(), Images[I].Nom,
-                                                          Images[I].Type, Outils.Lecteur);
+                                                          Images[I].Type, Format, Outils.Lecteur);
         }
         Complet = true;
     }

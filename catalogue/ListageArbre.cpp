@@ -13,6 +13,7 @@
 #include "catalogue/Descente.h"
 #include "catalogue/SuiviDuParcours.h"
 #include "catalogue/TriDesNoms.h"
+#include "catalogue/entetes/FormatsImage.h"
 
 namespace catalogue {
 
@@ -29,8 +30,12 @@ void DonnerTextes(const DecodageNoms& Noms, std::vector<EntreeDossier>& Entrees)
 // Un dossier à lister : le fil qui le prend l'ouvre, le lit, garde ses images, trie.
 class ListageDUnDossier : public Travail {
   public:
-    ListageDUnDossier(std::uint32_t ALister, std::string Chemin, CheminDeDescente Descente)
-        : Dossier(ALister), Chemin_(std::move(Chemin)), Descente_(std::move(Descente)) {}
+    ListageDUnDossier(std::uint32_t ALister, std::string Chemin, CheminDeDescente Descente,
+                      bool TousFormats)
+        : Dossier(ALister),
+          Chemin_(std::move(Chemin)),
+          Descente_(std::move(Descente)),
+          TousFormats_(TousFormats) {}
 
     const std::uint32_t Dossier;
     bool Complet = false;  // faux : arrêté avant d'avoir lu
@@ -47,7 +52,7 @@ class ListageDUnDossier : public Travail {
         } while (!Contenu.Lisible && ReessayerFauteDeDescripteurs(Essais, Outils));
         Contenu.Flux.reset();
         for (EntreeDossier& Fichier : Contenu.Fichiers)
-            if (EstImageJpeg(Fichier.Nom)) Images.push_back(std::move(Fichier));
+            if (FormatSelonNom(Fichier.Nom, TousFormats_)) Images.push_back(std::move(Fichier));
         Contenu.Fichiers = {};
         DonnerTextes(Outils.Noms, Contenu.SousDossiers);
         DonnerTextes(Outils.Noms, Images);
@@ -59,12 +64,13 @@ class ListageDUnDossier : public Travail {
   private:
     const std::string Chemin_;
     const CheminDeDescente Descente_;
+    const bool TousFormats_;
 };
 
 }  // namespace
 
-void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
-                 Progression& Compte) {
+void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, bool TousFormats,
+                 const SuiviCatalogue* Suivi, Progression& Compte) {
     // Dossiers connus pas encore listés, le prochain en haut.
     std::vector<std::uint32_t> AFaire = {0};
     std::deque<std::shared_ptr<ListageDUnDossier>> EnCours;
@@ -75,8 +81,8 @@ void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, const SuiviCatal
         while (EnCours.size() < Fenetre && !AFaire.empty()) {
             const std::uint32_t Dossier = AFaire.back();
             AFaire.pop_back();
-            EnCours.push_back(std::make_shared<ListageDUnDossier>(Dossier, Arbre.Chemin(Dossier),
-                                                                  Arbre.DescenteVers(Dossier)));
+            EnCours.push_back(std::make_shared<ListageDUnDossier>(
+                Dossier, Arbre.Chemin(Dossier), Arbre.DescenteVers(Dossier), TousFormats));
             Reserve.Soumettre(EnCours.back());
         }
         bool UnRange = false;

@@ -8,9 +8,10 @@
 
 namespace catalogue {
 
-// Liste tout l'arbre sous sa racine. Chaque dossier rangé est compté (DossiersTrouves) et
-// signalé sur le fil appelant. Lève EArretDemande quand le suivi demande l'arrêt.
-void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
-                 Progression& Compte);
+// Liste tout l'arbre sous sa racine, avec les images JPEG, ou de tout format retenu avec
+// TousFormats. Chaque dossier rangé est compté (DossiersTrouves) et signalé sur le fil
+// appelant. Lève EArretDemande quand le suivi demande l'arrêt.
+void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, bool TousFormats,
+                 const SuiviCatalogue* Suivi, Progression& Compte);
 
 }  // namespace catalogue

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "catalogue/RegulationDesFils.h"
-#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/systeme/DecodageNoms.h"
 
 namespace catalogue {
@@ -33,7 +33,7 @@ class OutilsDeLecture {
     // s'arrête alors entre deux requêtes.
     bool Arreter() const;
 
-    LecteurEnTeteJpeg Lecteur;
+    LecteurEnTete Lecteur;
     DecodageNoms Noms;
 
   private:

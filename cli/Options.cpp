@@ -19,7 +19,7 @@ std::optional<std::size_t> LireNombreDeFils(std::string_view Texte) {
 }  // namespace
 
 const char* const TexteAide =
-    "Usage : clicharbre-cli [--csv FICHIER] [-j N] DOSSIER\n"
+    "Usage : clicharbre-cli [--csv FICHIER] [-j N] [--tous-formats] DOSSIER\n"
     "Liste les images JPEG sous DOSSIER avec leur date de prise de vue.\n"
     "\n"
     "  --csv FICHIER  écrit aussi le catalogue CSV dans FICHIER ;\n"
@@ -27,6 +27,9 @@ const char* const TexteAide =
     "                 à la place de la liste\n"
     "  -j, --fils N   lit dossiers et images avec N fils au plus (1 : un seul) ;\n"
     "                 par défaut, le programme choisit\n"
+    "  --tous-formats liste aussi les images HEIC, HEIF, AVIF, TIFF, DNG, PNG,\n"
+    "                 WebP et les fichiers bruts (CR2, CR3, NEF, NRW, ARW, ORF,\n"
+    "                 RW2, PEF, SRW, RAF)\n"
     "  --help         affiche cette aide\n"
     "  --version      affiche la version\n"
     "\n"
@@ -48,6 +51,8 @@ ResultatOptions LireOptions(const std::vector<std::string>& Arguments) {
         } else if (Argument == "--version") {
             Lues.Action = Options::Action::Version;
             return {Lues, {}};
+        } else if (Argument == "--tous-formats") {
+            Lues.TousFormats = true;
         } else if (Argument == "--csv") {
             if (I + 1 >= Arguments.size())
                 return {std::nullopt, "l'option --csv demande un nom de fichier"};

@@ -15,6 +15,7 @@ struct Options {
     std::string Dossier;
     std::optional<std::string> FichierCSV;  // "-" : le texte CSV sur la sortie standard
     std::size_t FilsDeLecture = 0;          // 0 : le moteur choisit
+    bool TousFormats = false;               // sinon, les seuls JPEG
 };
 
 struct ResultatOptions {

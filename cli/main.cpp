@@ -83,6 +83,7 @@ CodeSortie Cataloguer(const cli::Options& Options) {
         };
         catalogue::OptionsCatalogue Reglages;
         Reglages.FilsDeLecture = Options.FilsDeLecture;
+        Reglages.TousFormats = Options.TousFormats;
         Textes = catalogue::ListerImagesJpeg(Options.Dossier, Reglages, &Suivi);
     }
     const bool CsvSurSortie = Options.FichierCSV && *Options.FichierCSV == "-";

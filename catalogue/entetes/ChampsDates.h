@@ -9,7 +9,7 @@ namespace catalogue {
 
 // Valeurs brutes des étiquettes lues, telles qu'écrites dans le fichier
 // (sans NUL final). Servent au choix de la date et à la comparaison avec Exiv2.
-struct ChampsDatesJpeg {
+struct ChampsDates {
     std::optional<std::string> DateTimeOriginal;     // EXIF 36867
     std::optional<std::string> SubSecTimeOriginal;   // EXIF 37521
     std::optional<std::string> OffsetTimeOriginal;   // EXIF 36881
@@ -21,7 +21,7 @@ struct ChampsDatesJpeg {
     std::optional<std::string> XmpCreateDate;        // xmp:CreateDate
     std::optional<std::string> XmpDateTimeOriginal;  // exif:DateTimeOriginal
 
-    friend bool operator==(const ChampsDatesJpeg&, const ChampsDatesJpeg&) = default;
+    friend bool operator==(const ChampsDates&, const ChampsDates&) = default;
 };
 
 }  // namespace catalogue

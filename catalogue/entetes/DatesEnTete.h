@@ -20,7 +20,7 @@ struct DateEnTete {
 
 // Date qu'une source lit dans les champs bruts ; rien quand sa valeur manque ou ne peut
 // pas être une date.
-using LectureDeDate = std::optional<DateEnTete> (*)(const ChampsDatesJpeg& Champs);
+using LectureDeDate = std::optional<DateEnTete> (*)(const ChampsDates& Champs);
 
 // Formes des valeurs ; rien quand la valeur ne peut pas être une date.
 std::optional<DateEnTete> AnalyserDateExif(const std::string& Valeur,

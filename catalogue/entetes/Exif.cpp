@@ -55,18 +55,18 @@ std::optional<std::string> LireTexte(const OctetsVerifies& Tiff, const EntreeIfd
 // celui de la date de modification.
 struct EtiquetteLue {
     std::uint16_t Etiquette;
-    std::optional<std::string> ChampsDatesJpeg::*Champ;
+    std::optional<std::string> ChampsDates::*Champ;
 };
 constexpr std::array<EtiquetteLue, 6> EtiquettesExif = {{
-    {36867, &ChampsDatesJpeg::DateTimeOriginal},
-    {36868, &ChampsDatesJpeg::DateTimeDigitized},
-    {37521, &ChampsDatesJpeg::SubSecTimeOriginal},
-    {37522, &ChampsDatesJpeg::SubSecTimeDigitized},
-    {36881, &ChampsDatesJpeg::OffsetTimeOriginal},
-    {36882, &ChampsDatesJpeg::OffsetTimeDigitized},
+    {36867, &ChampsDates::DateTimeOriginal},
+    {36868, &ChampsDates::DateTimeDigitized},
+    {37521, &ChampsDates::SubSecTimeOriginal},
+    {37522, &ChampsDates::SubSecTimeDigitized},
+    {36881, &ChampsDates::OffsetTimeOriginal},
+    {36882, &ChampsDates::OffsetTimeDigitized},
 }};
 
-void LireIfdExif(const OctetsVerifies& Tiff, std::size_t Debut, ChampsDatesJpeg& Champs) {
+void LireIfdExif(const OctetsVerifies& Tiff, std::size_t Debut, ChampsDates& Champs) {
     ParcourirIfd(Tiff, Debut, [&](const EntreeIfd& Entree) {
         for (const EtiquetteLue& Lue : EtiquettesExif)
             if (Entree.Etiquette == Lue.Etiquette)
@@ -79,7 +79,7 @@ void LireIfdExif(const OctetsVerifies& Tiff, std::size_t Debut, ChampsDatesJpeg&
 // En-tête TIFF (8 octets) : "II" (petit-boutiste) ou "MM" (grand-boutiste), 42 sur
 // 2 octets, décalage de l'IFD0 sur 4 octets. L'IFD0 porte le pointeur vers l'IFD Exif
 // (étiquette 34665, un LONG ou un IFD), qui porte les dates.
-void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDatesJpeg& Champs) {
+void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
     const OctetsVerifies Entete(Bloc);
     bool GrandBoutiste;
     if (Entete.Commence(0, "MM"))

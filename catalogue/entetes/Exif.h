@@ -9,6 +9,6 @@
 namespace catalogue {
 
 // Bloc TIFF d'un segment EXIF (après "Exif\0\0") : dates de l'IFD Exif.
-void LireBlocTiff(std::span<const std::uint8_t> Tiff, ChampsDatesJpeg& Champs);
+void LireBlocTiff(std::span<const std::uint8_t> Tiff, ChampsDates& Champs);
 
 }  // namespace catalogue

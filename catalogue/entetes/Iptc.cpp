@@ -19,7 +19,7 @@ bool EstSignatureRessource(const OctetsVerifies& Bloc, std::size_t Position) {
 // Jeu IPTC : 0x1C, enregistrement (1), numéro (1), longueur (2, grand-boutiste), valeur.
 // Une longueur dont le bit haut est mis est étendue : ses 15 bits bas donnent le nombre
 // d'octets de la vraie longueur qui suit. Les octets parasites avant 0x1C sont sautés.
-void LireJeuxIptc(const OctetsVerifies& Bloc, ChampsDatesJpeg& Champs) {
+void LireJeuxIptc(const OctetsVerifies& Bloc, ChampsDates& Champs) {
     std::size_t Position = 0;
     while (Position < Bloc.Taille()) {
         if (*Bloc.Lire8(Position) != MarqueJeuIptc) {
@@ -55,7 +55,7 @@ void LireJeuxIptc(const OctetsVerifies& Bloc, ChampsDatesJpeg& Champs) {
 // Ressource : signature "8BIM" (4), identifiant (2), nom Pascal (longueur sur 1 octet
 // puis le texte, le tout complété à une taille paire), taille des données (4), données
 // complétées à une taille paire. Les données de la ressource 0x0404 sont les jeux IPTC.
-void LireRessourcesPhotoshop(std::span<const std::uint8_t> Ressources, ChampsDatesJpeg& Champs) {
+void LireRessourcesPhotoshop(std::span<const std::uint8_t> Ressources, ChampsDates& Champs) {
     const OctetsVerifies Bloc(Ressources);
     std::size_t Position = 0;
     while (EstSignatureRessource(Bloc, Position)) {

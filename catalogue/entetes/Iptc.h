@@ -9,6 +9,6 @@
 namespace catalogue {
 
 // Ressources Photoshop d'un segment APP13 (après "Photoshop 3.0\0") : jeux IPTC 2:55 et 2:60.
-void LireRessourcesPhotoshop(std::span<const std::uint8_t> Ressources, ChampsDatesJpeg& Champs);
+void LireRessourcesPhotoshop(std::span<const std::uint8_t> Ressources, ChampsDates& Champs);
 
 }  // namespace catalogue

@@ -4,7 +4,6 @@
 #include "catalogue/entetes/Iptc.h"
 #include "catalogue/entetes/OctetsVerifies.h"
 #include "catalogue/entetes/SourceOctets.h"
-#include "catalogue/entetes/Xmp.h"
 
 namespace catalogue {
 
@@ -56,7 +55,7 @@ std::optional<std::uint8_t> LireMarqueur(SourceOctets& Source, std::size_t& Posi
 bool EstSegmentRetenu(std::uint8_t Code) { return Code == MarqueurAPP1 || Code == MarqueurAPP13; }
 
 void AnalyserSegment(std::uint8_t Code, std::span<const std::uint8_t> Contenu, std::size_t Debut,
-                     SegmentsVus& Vus, std::optional<PlacePaquet>& Xmp, ChampsDatesJpeg& Champs) {
+                     SegmentsVus& Vus, std::optional<PlacePaquet>& Xmp, ChampsDates& Champs) {
     const OctetsVerifies Octets(Contenu);
     if (Code == MarqueurAPP1 && Octets.Commence(0, SignatureExif)) {
         // Seul le premier segment EXIF compte, même illisible.
@@ -71,11 +70,13 @@ void AnalyserSegment(std::uint8_t Code, std::span<const std::uint8_t> Contenu, s
     }
 }
 
+}  // namespace
+
 // Segments de SOI jusqu'à SOS, EOI ou la fin des octets : marqueur FF xx, longueur
 // sur 2 octets grand-boutiste (elle se compte elle-même), contenu. L'image compressée
 // qui suit SOS n'est jamais lue.
-EnTeteJpeg ParcourirSegments(SourceOctets& Source) {
-    EnTeteJpeg EnTete;
+EnTeteImage ParcourirSegmentsJpeg(SourceOctets& Source) {
+    EnTeteImage EnTete;
     const auto Debut = Source.Obtenir(0, 2);
     if (!Debut || (*Debut)[0] != 0xFF || (*Debut)[1] != MarqueurSOI) return EnTete;
     SegmentsVus Vus;
@@ -103,25 +104,12 @@ EnTeteJpeg ParcourirSegments(SourceOctets& Source) {
     return EnTete;
 }
 
-}  // namespace
-
-EnTeteJpeg LireEnTeteJpeg(std::span<const std::uint8_t> Octets) {
+EnTeteImage LireEnTeteJpeg(std::span<const std::uint8_t> Octets) {
     SourceMemoire Source(Octets);
-    return ParcourirSegments(Source);
+    return ParcourirSegmentsJpeg(Source);
 }
 
-EnTeteJpeg LecteurEnTeteJpeg::Lire(int Descripteur) {
-    SourceDescripteur Source(Descripteur, Tampon);
-    return ParcourirSegments(Source);
-}
-
-ChampsDatesJpeg ChampsComplets(const EnTeteJpeg& EnTete) {
-    ChampsDatesJpeg Champs = EnTete.Champs;
-    LirePaquetXmp(EnTete.PaquetXmp, Champs);
-    return Champs;
-}
-
-ChampsDatesJpeg AnalyserEnTeteJpeg(std::span<const std::uint8_t> Octets) {
+ChampsDates AnalyserEnTeteJpeg(std::span<const std::uint8_t> Octets) {
     return ChampsComplets(LireEnTeteJpeg(Octets));
 }
 

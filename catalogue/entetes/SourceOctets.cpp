@@ -6,62 +6,65 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "catalogue/entetes/LecteurJpeg.h"
 #include "catalogue/entetes/OctetsVerifies.h"
 
 namespace catalogue {
 
-namespace {
-
-// Un en-tête ordinaire tient dans ce premier morceau : un seul read() par fichier.
-constexpr std::size_t MorceauLecture = std::size_t{64} * 1024;
-
-}  // namespace
-
-SourceMemoire::SourceMemoire(std::span<const std::uint8_t> Octets)
-    : Octets_(Octets.first(std::min(Octets.size(), BudgetLectureJpeg))) {}
+SourceMemoire::SourceMemoire(std::span<const std::uint8_t> Octets,
+                             std::vector<std::uint8_t>* Travail)
+    : Octets_(Octets.first(std::min(Octets.size(), BudgetLecture))), Travail_(Travail) {}
 
 std::optional<std::span<const std::uint8_t>> SourceMemoire::Obtenir(std::size_t Debut,
                                                                     std::size_t Longueur) {
     return OctetsVerifies(Octets_).Plage(Debut, Longueur);
 }
 
-SourceDescripteur::SourceDescripteur(int Descripteur, std::vector<std::uint8_t>& Tampon)
-    : Descripteur_(Descripteur), Tampon_(Tampon) {}
+SourceDescripteur::SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons,
+                                     std::size_t Morceau)
+    : Descripteur_(Descripteur), Tampons_(Tampons), Morceau_(std::max<std::size_t>(Morceau, 1)) {}
 
 std::optional<std::span<const std::uint8_t>> SourceDescripteur::Obtenir(std::size_t Debut,
                                                                         std::size_t Longueur) {
-    if (!EstPlageDans(BudgetLectureJpeg, Debut, Longueur)) return std::nullopt;
-    if (!Completer(Debut + Longueur)) return std::nullopt;
-    return std::span<const std::uint8_t>(Tampon_).subspan(Debut, Longueur);
+    if (!EstPlageDans(SIZE_MAX, Debut, Longueur)) return std::nullopt;
+    const std::size_t Fin = Debut + Longueur;
+    // Le début se lit d'un seul tenant tant que la lecture en est proche.
+    if (Fin <= Lus_ || (Debut <= Lus_ + Morceau_ && Fin <= BudgetLecture)) {
+        if (!Completer(Fin)) return std::nullopt;
+        return std::span<const std::uint8_t>(Tampons_.Debut).subspan(Debut, Longueur);
+    }
+    return ObtenirLoin(Debut, Longueur);
 }
 
 // Octets que le fichier ordinaire offre depuis le début de la lecture ; rien pour un autre.
-std::optional<std::size_t> SourceDescripteur::TailleDisponible() const {
+std::optional<std::size_t> SourceDescripteur::Taille() const {
     struct stat Etat;
     if (fstat(Descripteur_, &Etat) != 0 || !S_ISREG(Etat.st_mode)) return std::nullopt;
     const off_t Position = lseek(Descripteur_, 0, SEEK_CUR);
-    if (Position < 0 || Etat.st_size < Position) return std::nullopt;
-    return static_cast<std::size_t>(Etat.st_size - Position) + Lus_;
+    if (Position < 0) return std::nullopt;
+    const off_t Origine =
+        Origine_ ? static_cast<off_t>(*Origine_) : Position - static_cast<off_t>(Lus_);
+    if (Origine < 0 || Etat.st_size < Origine) return std::nullopt;
+    return static_cast<std::size_t>(Etat.st_size - Origine);
 }
 
 // Lit jusqu'à Fin au moins (Fin ≤ budget), un morceau entier quand c'est possible.
 bool SourceDescripteur::Completer(std::size_t Fin) {
     if (Fin <= Lus_) return true;
     if (FinDeFichier_) return false;
-    std::size_t Cible = std::min(BudgetLectureJpeg, std::max(Fin, Lus_ + MorceauLecture));
+    std::size_t Cible = std::min(BudgetLecture, std::max(Fin, Lus_ + Morceau_));
     // Au-delà du premier morceau, cas rare, la taille du fichier borne la réserve : un
     // segment qui annonce plus que le fichier ne contient ne fait rien allouer.
     if (Lus_ > 0) {
-        if (const auto Disponible = TailleDisponible()) {
+        if (const auto Disponible = Taille()) {
             if (Fin > *Disponible) return false;
             Cible = std::min(Cible, *Disponible);
         }
     }
+    std::vector<std::uint8_t>& Tampon = Tampons_.Debut;
     // Le tampon ne rétrécit jamais : il resservira au fichier suivant sans être remis à zéro.
-    if (Tampon_.size() < Cible) Tampon_.resize(Cible);
+    if (Tampon.size() < Cible) Tampon.resize(Cible);
     while (Lus_ < Fin) {
-        const ssize_t Lu = read(Descripteur_, Tampon_.data() + Lus_, Cible - Lus_);
+        const ssize_t Lu = read(Descripteur_, Tampon.data() + Lus_, Cible - Lus_);
         if (Lu < 0 && errno == EINTR) continue;
         if (Lu <= 0) {
             // Fin du fichier, ou erreur de lecture : l'en-tête s'arrête là.
@@ -71,6 +74,38 @@ bool SourceDescripteur::Completer(std::size_t Fin) {
         Lus_ += static_cast<std::size_t>(Lu);
     }
     return true;
+}
+
+// Une fenêtre lue à part, loin du début : servie de nouveau tant que la demande y tient.
+std::optional<std::span<const std::uint8_t>> SourceDescripteur::ObtenirLoin(std::size_t Debut,
+                                                                            std::size_t Longueur) {
+    std::vector<std::uint8_t>& Fenetre = Tampons_.Loin;
+    if (Debut >= DebutLoin_ && EstPlageDans(TailleLoin_, Debut - DebutLoin_, Longueur))
+        return std::span<const std::uint8_t>(Fenetre).subspan(Debut - DebutLoin_, Longueur);
+    const auto TailleFichier = Taille();
+    if (!TailleFichier || !EstPlageDans(*TailleFichier, Debut, Longueur)) return std::nullopt;
+    if (!Origine_) {
+        const off_t Position = lseek(Descripteur_, 0, SEEK_CUR);
+        if (Position < 0) return std::nullopt;
+        Origine_ = static_cast<std::int64_t>(Position) - static_cast<std::int64_t>(Lus_);
+    }
+    const std::size_t Voulus = std::min(std::max(Longueur, Morceau_), *TailleFichier - Debut);
+    if (Voulus > BudgetLecture - std::min(BudgetLecture, OctetsLus())) return std::nullopt;
+    if (Fenetre.size() < Voulus) Fenetre.resize(Voulus);
+    TailleLoin_ = 0;
+    std::size_t Lus = 0;
+    while (Lus < Voulus) {
+        const ssize_t Lu = pread(Descripteur_, Fenetre.data() + Lus, Voulus - Lus,
+                                 static_cast<off_t>(*Origine_) + static_cast<off_t>(Debut + Lus));
+        if (Lu < 0 && errno == EINTR) continue;
+        if (Lu <= 0) break;
+        Lus += static_cast<std::size_t>(Lu);
+    }
+    LusLoin_ += Lus;
+    DebutLoin_ = Debut;
+    TailleLoin_ = Lus;
+    if (Lus < Longueur) return std::nullopt;
+    return std::span<const std::uint8_t>(Fenetre).subspan(0, Longueur);
 }
 
 }  // namespace catalogue

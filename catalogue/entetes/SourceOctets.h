@@ -1,6 +1,6 @@
-// Source des octets d'un en-tête JPEG : un bloc en mémoire ou un fichier ouvert,
-// plafonnée à BudgetLectureJpeg. Le parcours des segments ne connaît que cette interface,
-// si bien que ce qui éprouve la forme mémoire éprouve aussi la lecture de fichier.
+// Source des octets d'un en-tête : un bloc en mémoire ou un fichier ouvert, plafonnée à
+// BudgetLecture. Les parcours de conteneurs ne connaissent que cette interface, si bien que
+// ce qui éprouve la forme mémoire éprouve aussi la lecture de fichier.
 #pragma once
 
 #include <cstddef>
@@ -11,41 +11,81 @@
 
 namespace catalogue {
 
+// Plafond d'octets lus par fichier.
+inline constexpr std::size_t BudgetLecture = std::size_t{4} * 1024 * 1024;
+
 class SourceOctets {
   public:
     virtual ~SourceOctets() = default;
     // Octets [Debut, Debut + Longueur) du fichier ; rien quand le fichier ou le budget
-    // s'arrête avant. La vue ne vaut que jusqu'à l'appel suivant.
+    // s'arrête avant. La vue ne vaut que jusqu'à l'appel suivant, sauf dans le début du
+    // fichier lu d'un seul tenant (ce qu'un en-tête JPEG ne quitte jamais).
     virtual std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                                  std::size_t Longueur) = 0;
+    // Taille du fichier, quand elle se connaît (une boîte « jusqu'à la fin » en dépend).
+    virtual std::optional<std::size_t> Taille() const = 0;
+    // Tampon prêté pour ce que le parcours fabrique (un paquet décompressé) : il vaut aussi
+    // longtemps que l'en-tête qui le désigne.
+    virtual std::vector<std::uint8_t>& Travail() = 0;
 };
 
 class SourceMemoire final : public SourceOctets {
   public:
-    explicit SourceMemoire(std::span<const std::uint8_t> Octets);
+    // Sans tampon prêté, celui de la source, qui ne survit pas à la source.
+    explicit SourceMemoire(std::span<const std::uint8_t> Octets,
+                           std::vector<std::uint8_t>* Travail = nullptr);
     std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                          std::size_t Longueur) override;
+    std::optional<std::size_t> Taille() const override { return Octets_.size(); }
+    std::vector<std::uint8_t>& Travail() override { return Travail_ ? *Travail_ : Propre_; }
 
   private:
     std::span<const std::uint8_t> Octets_;
+    std::vector<std::uint8_t>* Travail_;
+    std::vector<std::uint8_t> Propre_;
 };
 
-// Lit le fichier depuis sa position courante, par morceaux, dans un tampon prêté :
-// un premier read() de 64 Kio, d'autres seulement quand un segment va au-delà.
+// Tampons qu'un lecteur prête d'un fichier à l'autre, sans les rendre.
+struct TamponsDeLecture {
+    std::vector<std::uint8_t> Debut;  // le début du fichier, d'un seul tenant
+    std::vector<std::uint8_t> Loin;   // une fenêtre plus loin
+    std::vector<std::uint8_t> Travail;
+};
+
+// Lit un fichier ouvert depuis sa position courante. Le début se lit d'un seul tenant : un
+// premier read() de Morceau octets, d'autres seulement quand une lecture va au-delà. Une
+// lecture qui commence plus loin que Morceau après ce début se fait à part, par pread(),
+// dans une fenêtre d'au moins Morceau octets : un conteneur qui désigne ses métadonnées par
+// leur place dans le fichier ne fait pas lire ce qui est entre deux.
 class SourceDescripteur final : public SourceOctets {
   public:
-    SourceDescripteur(int Descripteur, std::vector<std::uint8_t>& Tampon);
+    // Morceau d'un JPEG : son en-tête ordinaire tient dans un seul read().
+    static constexpr std::size_t MorceauJpeg = std::size_t{64} * 1024;
+
+    SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons,
+                      std::size_t Morceau = MorceauJpeg);
     std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                          std::size_t Longueur) override;
+    std::optional<std::size_t> Taille() const override;
+    std::vector<std::uint8_t>& Travail() override { return Tampons_.Travail; }
+
+    // Octets lus dans le fichier depuis la construction.
+    std::size_t OctetsLus() const { return Lus_ + LusLoin_; }
 
   private:
     bool Completer(std::size_t Fin);
-    std::optional<std::size_t> TailleDisponible() const;
+    std::optional<std::span<const std::uint8_t>> ObtenirLoin(std::size_t Debut,
+                                                             std::size_t Longueur);
 
     int Descripteur_;
-    std::vector<std::uint8_t>& Tampon_;
-    std::size_t Lus_ = 0;
+    TamponsDeLecture& Tampons_;
+    std::size_t Morceau_;
+    std::size_t Lus_ = 0;  // octets du début, d'un seul tenant
     bool FinDeFichier_ = false;
+    std::optional<std::int64_t> Origine_;  // position du fichier à la construction
+    std::size_t DebutLoin_ = 0;            // place de la fenêtre dans le fichier
+    std::size_t TailleLoin_ = 0;
+    std::size_t LusLoin_ = 0;
 };
 
 }  // namespace catalogue

@@ -8,27 +8,27 @@ namespace catalogue {
 
 namespace {
 
-std::optional<DateEnTete> DateTimeOriginal(const ChampsDatesJpeg& C) {
+std::optional<DateEnTete> DateTimeOriginal(const ChampsDates& C) {
     if (!C.DateTimeOriginal) return std::nullopt;
     return AnalyserDateExif(*C.DateTimeOriginal, C.SubSecTimeOriginal, C.OffsetTimeOriginal);
 }
 
-std::optional<DateEnTete> DateTimeDigitized(const ChampsDatesJpeg& C) {
+std::optional<DateEnTete> DateTimeDigitized(const ChampsDates& C) {
     if (!C.DateTimeDigitized) return std::nullopt;
     return AnalyserDateExif(*C.DateTimeDigitized, C.SubSecTimeDigitized, C.OffsetTimeDigitized);
 }
 
-std::optional<DateEnTete> DateCreatedIptc(const ChampsDatesJpeg& C) {
+std::optional<DateEnTete> DateCreatedIptc(const ChampsDates& C) {
     if (!C.IptcDateCreated) return std::nullopt;
     return AnalyserDateIptc(*C.IptcDateCreated, C.IptcTimeCreated);
 }
 
-std::optional<DateEnTete> CreateDateXmp(const ChampsDatesJpeg& C) {
+std::optional<DateEnTete> CreateDateXmp(const ChampsDates& C) {
     if (!C.XmpCreateDate) return std::nullopt;
     return AnalyserDateXmp(*C.XmpCreateDate);
 }
 
-std::optional<DateEnTete> DateTimeOriginalXmp(const ChampsDatesJpeg& C) {
+std::optional<DateEnTete> DateTimeOriginalXmp(const ChampsDates& C) {
     if (!C.XmpDateTimeOriginal) return std::nullopt;
     return AnalyserDateXmp(*C.XmpDateTimeOriginal);
 }
@@ -52,7 +52,7 @@ const std::array<SourceDeDate, 5> SourcesDeDate = {{
     {BlocEnTete::Xmp, DateTimeOriginalXmp},  // exif:DateTimeOriginal
 }};
 
-std::optional<DateHeure> PremiereDateDesSources(EnTeteJpeg EnTete) {
+std::optional<DateHeure> PremiereDateDesSources(EnTeteImage EnTete) {
     // Le paquet, le plus coûteux, est lu à la première source XMP jusqu'à ce qu'elle ait sa
     // date ; si cette date ne sert pas, une source XMP suivante le fait lire en entier, ce
     // qui complète les valeurs déjà lues sans les remplacer.

@@ -24,6 +24,6 @@ extern const std::array<SourceDeDate, 5> SourcesDeDate;
 // Première date des sources, dans leur ordre, qui se convertit en heure locale ; une
 // valeur qui n'est pas une date ou ne se convertit pas laisse la place à la suivante.
 // Le paquet XMP n'est analysé qu'en arrivant à une source XMP.
-std::optional<DateHeure> PremiereDateDesSources(EnTeteJpeg EnTete);
+std::optional<DateHeure> PremiereDateDesSources(EnTeteImage EnTete);
 
 }  // namespace catalogue

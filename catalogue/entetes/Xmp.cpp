@@ -22,7 +22,7 @@ constexpr std::string_view NomDateTimeOriginal = "http://ns.adobe.com/exif/1.0/ 
 struct LectureXmp {
     XML_Parser Analyseur = nullptr;
     // Valeurs XMP seules, versées dans les champs de l'appelant si le paquet est accepté.
-    ChampsDatesJpeg Lus;
+    ChampsDates Lus;
     // Élément dont le texte est en cours de lecture.
     std::optional<std::string>* Cible = nullptr;
     int ProfondeurCible = 0;
@@ -123,7 +123,7 @@ struct LibererAnalyseur {
 }  // namespace
 
 // Paquet XMP : du XML en UTF-8, souvent suivi de remplissage (espaces, parfois des NUL).
-bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs,
+bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDates& Champs,
                    LectureDeDate ArretSur) {
     std::size_t Taille = Paquet.size();
     while (Taille > 0 && Paquet[Taille - 1] == 0) --Taille;

@@ -13,7 +13,7 @@ namespace catalogue {
 // rien si le paquet est refusé. Avec ArretSur, la lecture s'arrête dès que cette lecture
 // donne une date des valeurs du paquet ; vrai quand elle s'est arrêtée ainsi, avant la fin :
 // une lecture entière peut ensuite compléter les champs.
-bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDatesJpeg& Champs,
+bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDates& Champs,
                    LectureDeDate ArretSur = nullptr);
 
 }  // namespace catalogue

@@ -181,8 +181,8 @@ TEST(DateXmp, FormesIso8601) {
 }
 
 // Une date par source, chacune reconnaissable à son jour.
-catalogue::ChampsDatesJpeg ToutesLesSources() {
-    catalogue::ChampsDatesJpeg C;
+catalogue::ChampsDates ToutesLesSources() {
+    catalogue::ChampsDates C;
     C.DateTimeOriginal = "2001:01:01 10:00:00";
     C.SubSecTimeOriginal = "5";
     C.OffsetTimeOriginal = "+01:00";
@@ -197,7 +197,7 @@ catalogue::ChampsDatesJpeg ToutesLesSources() {
 }
 
 // Les dates que donnent les sources, dans leur ordre.
-std::vector<DateEnTete> DatesDesSources(const catalogue::ChampsDatesJpeg& Champs) {
+std::vector<DateEnTete> DatesDesSources(const catalogue::ChampsDates& Champs) {
     std::vector<DateEnTete> Dates;
     for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate)
         if (const auto Date = Source.Lire(Champs)) Dates.push_back(*Date);
@@ -216,29 +216,29 @@ TEST(SourcesDeDate, OrdreDesSourcesAvecLeursSousSecondesEtDecalages) {
 TEST(SourcesDeDate, SeulesLesValeursValidesRestentDansLOrdre) {
     struct Cas {
         const char* Nom;
-        void (*Modifier)(catalogue::ChampsDatesJpeg&);
+        void (*Modifier)(catalogue::ChampsDates&);
         std::vector<int> JoursAttendus;
     };
     const Cas Table[] = {
-        {"aucune", [](catalogue::ChampsDatesJpeg& C) { C = {}; }, {}},
+        {"aucune", [](catalogue::ChampsDates& C) { C = {}; }, {}},
         {"original invalide",
-         [](catalogue::ChampsDatesJpeg& C) { C.DateTimeOriginal = "0000:00:00 00:00:00"; },
+         [](catalogue::ChampsDates& C) { C.DateTimeOriginal = "0000:00:00 00:00:00"; },
          {2, 3, 4, 5}},
         {"original absent, ses compléments seuls",
-         [](catalogue::ChampsDatesJpeg& C) { C.DateTimeOriginal.reset(); },
+         [](catalogue::ChampsDates& C) { C.DateTimeOriginal.reset(); },
          {2, 3, 4, 5}},
         {"heure IPTC sans date",
-         [](catalogue::ChampsDatesJpeg& C) { C.IptcDateCreated.reset(); },
+         [](catalogue::ChampsDates& C) { C.IptcDateCreated.reset(); },
          {1, 3, 4, 5}},
         {"IPTC et XMP invalides",
-         [](catalogue::ChampsDatesJpeg& C) {
+         [](catalogue::ChampsDates& C) {
              C.IptcDateCreated = "20011301";
              C.XmpCreateDate = "2001";
              C.XmpDateTimeOriginal = "    ";
          },
          {1, 4}},
         {"numérisation seule",
-         [](catalogue::ChampsDatesJpeg& C) {
+         [](catalogue::ChampsDates& C) {
              const auto Numerisation = C.DateTimeDigitized;
              C = {};
              C.DateTimeDigitized = Numerisation;
@@ -255,7 +255,7 @@ TEST(SourcesDeDate, SeulesLesValeursValidesRestentDansLOrdre) {
 }
 
 TEST(SourcesDeDate, ComplementsDeChaqueDateRestentLesSiens) {
-    catalogue::ChampsDatesJpeg C;
+    catalogue::ChampsDates C;
     C.DateTimeDigitized = "2001:01:04 10:00:00";
     C.SubSecTimeOriginal = "9";
     C.OffsetTimeOriginal = "+09:00";

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/SourceOctets.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"
 
 namespace {
 
-using catalogue::ChampsDatesJpeg;
+using catalogue::ChampsDates;
 using std::string;
 using namespace std::string_literals;
 using tests::Ascii;
@@ -23,11 +25,11 @@ using tests::Octets;
 constexpr std::size_t Kio = 1024;
 
 struct LectureFichier {
-    ChampsDatesJpeg Champs;
+    ChampsDates Champs;
     std::size_t OctetsLus = 0;  // position du fichier après la lecture
 };
 
-LectureFichier Lire(catalogue::LecteurEnTeteJpeg& Lecteur, const string& Chemin) {
+LectureFichier Lire(catalogue::LecteurEnTete& Lecteur, const string& Chemin) {
     const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (Descripteur < 0) throw std::runtime_error("ouverture de " + Chemin);
     LectureFichier Resultat;
@@ -70,7 +72,7 @@ TEST(LectureFichier, MemesChampsQueLaFormeMemoire) {
                            Remplissage(65000), Remplissage(65000), Remplissage(65000),
                            ExifOriginal()})},
     };
-    catalogue::LecteurEnTeteJpeg Lecteur;
+    catalogue::LecteurEnTete Lecteur;
     for (const auto& [Nom, Image] : Table) {
         const string Chemin = Dossier.CreerFichier("image.jpg", tests::TexteDe(Image));
         EXPECT_EQ(Lire(Lecteur, Chemin).Champs, catalogue::AnalyserEnTeteJpeg(Image)) << Nom;
@@ -84,7 +86,7 @@ TEST(LectureFichier, EnTeteDePlusDe64KioLuJusquAuBout) {
                                              Remplissage(65000), ExifOriginal()}),
                            Octets(Kio * Kio, 0x55)});
     const string Chemin = Dossier.CreerFichier("grand.jpg", tests::TexteDe(Image));
-    catalogue::LecteurEnTeteJpeg Lecteur;
+    catalogue::LecteurEnTete Lecteur;
     const auto Lu = Lire(Lecteur, Chemin);
     EXPECT_EQ(Lu.Champs.DateTimeOriginal, "2008:05:30 15:56:01");
     // Un morceau au plus au-delà de l'en-tête, pas le fichier entier.
@@ -106,9 +108,9 @@ TEST(LectureFichier, RienNEstLuNiAnalyseApresSos) {
         Octets(700 * Kio, 0x55),
     });
     const string Chemin = Dossier.CreerFichier("sos.jpg", tests::TexteDe(Image));
-    catalogue::LecteurEnTeteJpeg Lecteur;
+    catalogue::LecteurEnTete Lecteur;
     const auto Lu = Lire(Lecteur, Chemin);
-    EXPECT_EQ(Lu.Champs, ChampsDatesJpeg{});
+    EXPECT_EQ(Lu.Champs, ChampsDates{});
     EXPECT_LE(Lu.OctetsLus, 64 * Kio);
 }
 
@@ -117,12 +119,12 @@ TEST(LectureFichier, BudgetDeLectureParFichier) {
     std::vector<Octets> Segments(70, Remplissage(65000));
     Segments.push_back(ExifOriginal());
     const Octets Image = tests::ImageJpeg(Segments);
-    ASSERT_GT(Image.size(), catalogue::BudgetLectureJpeg);
+    ASSERT_GT(Image.size(), catalogue::BudgetLecture);
     const string Chemin = Dossier.CreerFichier("budget.jpg", tests::TexteDe(Image));
-    catalogue::LecteurEnTeteJpeg Lecteur;
+    catalogue::LecteurEnTete Lecteur;
     const auto Lu = Lire(Lecteur, Chemin);
     EXPECT_FALSE(Lu.Champs.DateTimeOriginal.has_value());
-    EXPECT_LE(Lu.OctetsLus, catalogue::BudgetLectureJpeg);
+    EXPECT_LE(Lu.OctetsLus, catalogue::BudgetLecture);
 }
 
 // Le tampon garde les octets d'un fichier plus long lu avant : ils ne doivent jamais
@@ -139,15 +141,15 @@ TEST(LectureFichier, TamponReutiliseSansResteDuFichierPrecedent) {
     const string CheminCourt = Dossier.CreerFichier("court.jpg", tests::TexteDe(Court));
     const string CheminVide = Dossier.CreerFichier("vide.jpg", "");
 
-    ChampsDatesJpeg DeLong;
+    ChampsDates DeLong;
     DeLong.DateTimeOriginal = "2008:05:30 15:56:01";
-    ChampsDatesJpeg DeCourt;
+    ChampsDates DeCourt;
     DeCourt.DateTimeDigitized = "2009:09:09 09:09:09";
-    const std::vector<std::pair<string, ChampsDatesJpeg>> Suite = {
+    const std::vector<std::pair<string, ChampsDates>> Suite = {
         {CheminLong, DeLong}, {CheminCoupe, {}},      {CheminLong, DeLong},
         {CheminVide, {}},     {CheminCourt, DeCourt}, {CheminCoupe, {}},
     };
-    catalogue::LecteurEnTeteJpeg Lecteur;
+    catalogue::LecteurEnTete Lecteur;
     for (const auto& [Chemin, Attendu] : Suite)
         EXPECT_EQ(Lire(Lecteur, Chemin).Champs, Attendu) << Chemin;
 }
@@ -162,7 +164,7 @@ TEST(LectureFichier, DepuisLaPositionCourante) {
                 Image.end() - static_cast<std::ptrdiff_t>(tests::FinImage().size() + 1)),
          false},
     };
-    catalogue::LecteurEnTeteJpeg Lecteur;
+    catalogue::LecteurEnTete Lecteur;
     for (const auto& [Contenu, DateLue] : Table) {
         const string Chemin =
             Dossier.CreerFichier("inclus.bin", string(1000, 'x') + tests::TexteDe(Contenu));
@@ -176,17 +178,17 @@ TEST(LectureFichier, DepuisLaPositionCourante) {
 
 TEST(LectureFichier, CeQuiNEstPasUnFichierJpeg) {
     const tests::DossierTemporaire Dossier;
-    catalogue::LecteurEnTeteJpeg Lecteur;
+    catalogue::LecteurEnTete Lecteur;
     const string Texte = Dossier.CreerFichier("notes.jpg", "Liste des courses\r\n");
-    EXPECT_EQ(Lire(Lecteur, Texte).Champs, ChampsDatesJpeg{});
+    EXPECT_EQ(Lire(Lecteur, Texte).Champs, ChampsDates{});
     // Un dossier : read() échoue.
     const string SousDossier = Dossier.CreerDossier("dossier.jpg");
     const int Descripteur = open(SousDossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(Descripteur, 0);
-    EXPECT_EQ(catalogue::ChampsComplets(Lecteur.Lire(Descripteur)), ChampsDatesJpeg{});
+    EXPECT_EQ(catalogue::ChampsComplets(Lecteur.Lire(Descripteur)), ChampsDates{});
     close(Descripteur);
     // Un descripteur fermé.
-    EXPECT_EQ(catalogue::ChampsComplets(Lecteur.Lire(Descripteur)), ChampsDatesJpeg{});
+    EXPECT_EQ(catalogue::ChampsComplets(Lecteur.Lire(Descripteur)), ChampsDates{});
 }
 
 }  // namespace

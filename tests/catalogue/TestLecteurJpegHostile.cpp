@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/SourceOctets.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/FabriqueJpeg.h"
 
 namespace {
 
-using catalogue::ChampsDatesJpeg;
+using catalogue::ChampsDates;
 using std::string;
 using namespace std::string_literals;
 using tests::Ascii;
@@ -22,10 +23,10 @@ using tests::OrdreOctets;
 constexpr auto II = OrdreOctets::PetitBoutiste;
 constexpr auto MM = OrdreOctets::GrandBoutiste;
 
-ChampsDatesJpeg Analyser(const Octets& Image) { return catalogue::AnalyserEnTeteJpeg(Image); }
+ChampsDates Analyser(const Octets& Image) { return catalogue::AnalyserEnTeteJpeg(Image); }
 
-ChampsDatesJpeg AvecDateOriginale(const string& Date) {
-    ChampsDatesJpeg C;
+ChampsDates AvecDateOriginale(const string& Date) {
+    ChampsDates C;
     C.DateTimeOriginal = Date;
     return C;
 }
@@ -49,17 +50,17 @@ TEST(Hostile, CeQuiNeCommencePasParSoi) {
          tests::Concatener({Octets{0}, tests::ImageJpeg({tests::SegmentExif(
                                            {Ascii(36867, "2008:05:30 15:56:01")})})})},
     };
-    for (const auto& [Nom, Image] : Table) EXPECT_EQ(Analyser(Image), ChampsDatesJpeg{}) << Nom;
+    for (const auto& [Nom, Image] : Table) EXPECT_EQ(Analyser(Image), ChampsDates{}) << Nom;
 }
 
 TEST(Hostile, LongueursDeSegmentAberrantes) {
     const auto Exif = tests::SegmentExif({Ascii(36867, "2008:05:30 15:56:01")});
     const auto Iptc = tests::SegmentIptc({{55, "20080530"}});
-    ChampsDatesJpeg SeulementExif = AvecDateOriginale("2008:05:30 15:56:01");
+    ChampsDates SeulementExif = AvecDateOriginale("2008:05:30 15:56:01");
     struct Cas {
         const char* Nom;
         Octets Image;
-        ChampsDatesJpeg Attendu;
+        ChampsDates Attendu;
     };
     const Cas Table[] = {
         {"longueur 0", tests::ImageJpeg({Exif, tests::SegmentBrut(0xE0, 0, {}), Iptc}),
@@ -148,13 +149,13 @@ TEST(Hostile, EnTeteTiffInvalide) {
         Octets Bloc = Bon;
         std::copy(C.Remplacement.begin(), C.Remplacement.end(),
                   Bloc.begin() + static_cast<std::ptrdiff_t>(C.Position));
-        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Bloc)})), ChampsDatesJpeg{})
+        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Bloc)})), ChampsDates{})
             << C.Nom;
     }
     for (std::size_t Taille = 0; Taille < Bon.size(); ++Taille)
         EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(
                       Octets(Bon.begin(), Bon.begin() + static_cast<std::ptrdiff_t>(Taille)))})),
-                  ChampsDatesJpeg{})
+                  ChampsDates{})
             << "bloc coupé à " << Taille;
 }
 
@@ -167,7 +168,7 @@ TEST(Hostile, BouclesEntreIfd) {
             tests::Concatener({tests::EnTeteTiff(Ordre, 8),
                                tests::Ifd({{34665, 4, 1, 8}, Texte(36867, 20, 38)}, Ordre, 8),
                                tests::OctetsDe(Date)});
-        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Soi)})), ChampsDatesJpeg{});
+        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Soi)})), ChampsDates{});
 
         // IFD0 (8) et IFD Exif (26) qui se désignent l'un l'autre, par le pointeur Exif et
         // par l'IFD suivant.
@@ -192,13 +193,13 @@ TEST(Hostile, NombresDEntreesEtDecalagesDeValeurs) {
                                   tests::OctetsDe(Date)});
     };
     const auto Original = AvecDateOriginale("2008:05:30 15:56:01");
-    ChampsDatesJpeg Numerisee;
+    ChampsDates Numerisee;
     Numerisee.DateTimeDigitized = "2008:05:30 15:56:01";
     struct Cas {
         const char* Nom;
         std::vector<EntreeIfd> Entrees;
         int NombreAnnonce;
-        ChampsDatesJpeg Attendu;
+        ChampsDates Attendu;
     };
     const Cas Table[] = {
         {"65535 entrées annoncées", {Texte(36867, 20, 0)}, 65535, Original},
@@ -223,12 +224,12 @@ TEST(Hostile, NombresDEntreesEtDecalagesDeValeurs) {
 
 TEST(Hostile, LongueursIptcQuiDepassent) {
     const Octets Date = tests::BlocIptc({{55, "20080530"}});
-    ChampsDatesJpeg SeulementDate;
+    ChampsDates SeulementDate;
     SeulementDate.IptcDateCreated = "20080530";
     struct Cas {
         const char* Nom;
         Octets Segment;
-        ChampsDatesJpeg Attendu;
+        ChampsDates Attendu;
     };
     const Cas Table[] = {
         {"jeu plus long que le bloc",
@@ -298,7 +299,7 @@ TEST(Hostile, XmpAvecEntitesJamaisDeveloppees) {
                              "/></rdf:RDF>"},
     };
     for (const auto& [Nom, Xml] : Table)
-        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentXmp(Xml)})), ChampsDatesJpeg{}) << Nom;
+        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentXmp(Xml)})), ChampsDates{}) << Nom;
 }
 
 // Plusieurs Mo d'XMP étendu avant l'EXIF : il est lu tant qu'il reste dans le budget.
@@ -313,7 +314,7 @@ TEST(Hostile, XmpDePlusieursMegaoctetsAvantLExif) {
                                                    static_cast<std::uint32_t>(I * Morceau.size())));
         Tous.push_back(Exif);
         const auto Image = tests::ImageJpeg(Tous);
-        ASSERT_EQ(Image.size() > catalogue::BudgetLectureJpeg, !Lu);
+        ASSERT_EQ(Image.size() > catalogue::BudgetLecture, !Lu);
         EXPECT_EQ(Analyser(Image).DateTimeOriginal.has_value(), Lu) << Segments << " segments";
     }
 }

@@ -11,14 +11,14 @@
 
 namespace {
 
-using catalogue::ChampsDatesJpeg;
+using catalogue::ChampsDates;
 using std::string;
 using namespace std::string_literals;
 using tests::Ascii;
 using tests::Octets;
 using tests::OrdreOctets;
 
-ChampsDatesJpeg Analyser(const Octets& Image) { return catalogue::AnalyserEnTeteJpeg(Image); }
+ChampsDates Analyser(const Octets& Image) { return catalogue::AnalyserEnTeteJpeg(Image); }
 
 // Les six étiquettes de date de l'IFD Exif, et OffsetTime (36880), qui ne compte pas.
 std::vector<tests::EtiquetteExif> EtiquettesCompletes() {
@@ -34,7 +34,7 @@ std::vector<tests::EtiquetteExif> EtiquettesCompletes() {
 }
 
 TEST(SourceExif, LesSixEtiquettesDansLesDeuxOrdresDOctets) {
-    ChampsDatesJpeg Attendu;
+    ChampsDates Attendu;
     Attendu.DateTimeOriginal = "2008:05:30 15:56:01";
     Attendu.DateTimeDigitized = "2008:05:30 15:56:02";
     Attendu.OffsetTimeOriginal = "+02:00";
@@ -93,7 +93,7 @@ TEST(SourceExif, SeulLePremierSegmentExifCompte) {
     // Un premier segment illisible masque aussi le second.
     Octets Illisible = Premier;
     Illisible[10] = 'X';  // "II" devient "XI"
-    EXPECT_EQ(Analyser(tests::ImageJpeg({Illisible, Second})), ChampsDatesJpeg{});
+    EXPECT_EQ(Analyser(tests::ImageJpeg({Illisible, Second})), ChampsDates{});
 }
 
 TEST(SourceExif, AutresSegmentsAvantLExif) {
@@ -114,7 +114,7 @@ TEST(SourceExif, AutresSegmentsAvantLExif) {
 }
 
 TEST(SourceIptc, DateEtHeure) {
-    ChampsDatesJpeg Attendu;
+    ChampsDates Attendu;
     Attendu.IptcDateCreated = "20080530";
     Attendu.IptcTimeCreated = "155601+0200";
     const Octets Jeux = tests::BlocIptc({{5, "Titre"}, {55, "20080530"}, {60, "155601+0200"}});
@@ -160,7 +160,7 @@ TEST(SourceIptc, SeulEnregistrement2EtPremiereValeur) {
 TEST(SourceIptc, RessourceAutreQue0404Ignoree) {
     const auto Segment = tests::SegmentPhotoshop(
         tests::RessourcePhotoshop(0x0405, tests::BlocIptc({{55, "20080530"}})));
-    EXPECT_EQ(Analyser(tests::ImageJpeg({Segment})), ChampsDatesJpeg{});
+    EXPECT_EQ(Analyser(tests::ImageJpeg({Segment})), ChampsDates{});
 }
 
 TEST(SourceXmp, FormesAttributEtElement) {
@@ -168,7 +168,7 @@ TEST(SourceXmp, FormesAttributEtElement) {
         {"xmp:CreateDate", "2008-05-30T15:56:01+02:00"},
         {"exif:DateTimeOriginal", "2008-05-30T15:56:01.68"},
     };
-    ChampsDatesJpeg Attendu;
+    ChampsDates Attendu;
     Attendu.XmpCreateDate = "2008-05-30T15:56:01+02:00";
     Attendu.XmpDateTimeOriginal = "2008-05-30T15:56:01.68";
     for (const auto Forme : {tests::FormeXmp::Attribut, tests::FormeXmp::Element})
@@ -260,7 +260,7 @@ TEST(SourceXmp, XmpEtenduIgnoreEtSeulLePremierPaquet) {
         "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:CreateDate='2003-03-03'/>"
         "</rdf:RDF></x:xmpmeta>";
     const auto Etendu = tests::SegmentXmpEtendu(Date, static_cast<std::uint32_t>(Date.size()), 0);
-    EXPECT_EQ(Analyser(tests::ImageJpeg({Etendu})), ChampsDatesJpeg{});
+    EXPECT_EQ(Analyser(tests::ImageJpeg({Etendu})), ChampsDates{});
     const auto Premier = tests::SegmentXmp(tests::PaquetXmp({{"xmp:CreateDate", "2001-01-01"}}));
     const auto Second = tests::SegmentXmp(tests::PaquetXmp(
         {{"xmp:CreateDate", "2002-02-02"}, {"exif:DateTimeOriginal", "2002-02-02"}}));
@@ -314,7 +314,7 @@ TEST(Marqueurs, RienApresSosNiEoi) {
     const auto Exif = tests::SegmentExif({Ascii(36867, "2008:05:30 15:56:01")});
     for (const Octets& Fin : {tests::FinImage(), Octets{0xFF, 0xD9}}) {
         const auto Image = tests::Concatener({tests::DebutImage(), Fin, Exif});
-        EXPECT_EQ(Analyser(Image), ChampsDatesJpeg{});
+        EXPECT_EQ(Analyser(Image), ChampsDates{});
     }
 }
 

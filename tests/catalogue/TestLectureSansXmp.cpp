@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
 #include "catalogue/entetes/SourcesDeDate.h"
 #include "catalogue/entetes/Xmp.h"
@@ -18,14 +19,14 @@
 namespace {
 
 using catalogue::BlocEnTete;
-using catalogue::ChampsDatesJpeg;
+using catalogue::ChampsDates;
 using catalogue::SourceDeDate;
 
 // Lecture arrêtée sur Source, puis complétée si elle s'est arrêtée : mêmes date et champs
 // que la lecture entière.
-void VerifierArretSur(const SourceDeDate& Source, const catalogue::EnTeteJpeg& EnTete,
-                      const ChampsDatesJpeg& Entiers) {
-    ChampsDatesJpeg Champs = EnTete.Champs;
+void VerifierArretSur(const SourceDeDate& Source, const catalogue::EnTeteImage& EnTete,
+                      const ChampsDates& Entiers) {
+    ChampsDates Champs = EnTete.Champs;
     const bool Arretee = catalogue::LirePaquetXmp(EnTete.PaquetXmp, Champs, Source.Lire);
     EXPECT_EQ(Source.Lire(Champs), Source.Lire(Entiers));
     if (Arretee) {
@@ -37,7 +38,7 @@ void VerifierArretSur(const SourceDeDate& Source, const catalogue::EnTeteJpeg& E
 
 TEST(LectureSansXmp, ArreteeSurChaqueSourceXmpPuisCompletee) {
     SAUTER_SANS_PHOTOS();
-    catalogue::LecteurEnTeteJpeg Lecteur;
+    catalogue::LecteurEnTete Lecteur;
     int Fichiers = 0;
     int AvecXmp = 0;
     for (const auto& Entree : std::filesystem::recursive_directory_iterator(CLICHARBRE_PHOTOS)) {
@@ -46,9 +47,9 @@ TEST(LectureSansXmp, ArreteeSurChaqueSourceXmpPuisCompletee) {
         SCOPED_TRACE(Chemin);
         const catalogue::Descripteur Fichier(open(Chemin.c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_TRUE(Fichier.Valide());
-        const catalogue::EnTeteJpeg EnTete = Lecteur.Lire(Fichier.Valeur());
+        const catalogue::EnTeteImage EnTete = Lecteur.Lire(Fichier.Valeur());
         EXPECT_FALSE(EnTete.Champs.XmpCreateDate || EnTete.Champs.XmpDateTimeOriginal);
-        const ChampsDatesJpeg Entiers = catalogue::ChampsComplets(EnTete);
+        const ChampsDates Entiers = catalogue::ChampsComplets(EnTete);
         for (const SourceDeDate& Source : catalogue::SourcesDeDate)
             if (Source.Bloc == BlocEnTete::Xmp) VerifierArretSur(Source, EnTete, Entiers);
         ++Fichiers;
@@ -99,7 +100,7 @@ TEST(LectureSansXmp, ArretSurLaSourceDemandee) {
         ASSERT_EQ(catalogue::SourcesDeDate[C.Source].Bloc, BlocEnTete::Xmp);
         const auto Image = tests::ImageJpeg({tests::SegmentXmp(C.Paquet)});
         const auto EnTete = catalogue::LireEnTeteJpeg(Image);
-        ChampsDatesJpeg Champs;
+        ChampsDates Champs;
         EXPECT_EQ(catalogue::LirePaquetXmp(EnTete.PaquetXmp, Champs,
                                            catalogue::SourcesDeDate[C.Source].Lire),
                   C.Arretee)

@@ -141,10 +141,28 @@ TEST_F(LigneDeCommande, UsageAideEtVersion) {
     const std::string Aide = Cli({"--help"}).Sortie;
     EXPECT_NE(Aide.find("Usage : clicharbre-cli"), std::string::npos);
     EXPECT_NE(Aide.find("-j, --fils N"), std::string::npos) << Aide;
+    EXPECT_NE(Aide.find("--tous-formats"), std::string::npos) << Aide;
     // Après "--", même "--help" est un dossier.
     const ResultatProcessus Tiret = Cli({"--", "--help"});
     EXPECT_EQ(Tiret.CodeSortie, 1);
     EXPECT_NE(Tiret.Erreurs.find("/--help\" est introuvable."), std::string::npos) << Tiret.Erreurs;
+}
+
+// Les autres formats ne sont listés qu'avec --tous-formats, à la place qu'aurait un JPEG.
+TEST_F(LigneDeCommande, TousFormatsSurDemandeSeulement) {
+    Temp.CreerFichier("album/b.heic", "pas une image");
+    Temp.CreerFichier("album/a.JPG", "pas une image");
+    Temp.CreerFichier("album/c.png", "");
+    Temp.CreerFichier("album/d.txt", "");
+    for (const char* Nom : {"album/a.JPG", "album/b.heic", "album/c.png"})
+        tests::FixerDateModification(Temp / Nom, 1600000000);
+    const ResultatProcessus Jpeg = Cli({Temp / "album"});
+    EXPECT_EQ(Jpeg.Sortie, "[album]\n  a.JPG — 13/09/2020 12:26:40\n") << Jpeg.Erreurs;
+    const ResultatProcessus Tous = Cli({"--tous-formats", Temp / "album"});
+    EXPECT_EQ(Tous.Sortie,
+              "[album]\n  a.JPG — 13/09/2020 12:26:40\n  b.heic — 13/09/2020 12:26:40\n"
+              "  c.png — 13/09/2020 12:26:40\n")
+        << Tous.Erreurs;
 }
 
 // Le nombre de fils ne change rien aux textes : un seul, quelques-uns, beaucoup.

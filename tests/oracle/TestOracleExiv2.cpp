@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/DossierTemporaire.h"
@@ -19,26 +20,26 @@
 namespace {
 
 namespace fs = std::filesystem;
-using catalogue::ChampsDatesJpeg;
+using catalogue::ChampsDates;
 using std::optional;
 using std::string;
 
-using Champ = optional<string> ChampsDatesJpeg::*;
+using Champ = optional<string> ChampsDates::*;
 struct Designation {
     const char* Nom;
     Champ Membre;
 };
 const Designation Designations[] = {
-    {"DateTimeOriginal", &ChampsDatesJpeg::DateTimeOriginal},
-    {"SubSecTimeOriginal", &ChampsDatesJpeg::SubSecTimeOriginal},
-    {"OffsetTimeOriginal", &ChampsDatesJpeg::OffsetTimeOriginal},
-    {"DateTimeDigitized", &ChampsDatesJpeg::DateTimeDigitized},
-    {"SubSecTimeDigitized", &ChampsDatesJpeg::SubSecTimeDigitized},
-    {"OffsetTimeDigitized", &ChampsDatesJpeg::OffsetTimeDigitized},
-    {"Iptc.DateCreated", &ChampsDatesJpeg::IptcDateCreated},
-    {"Iptc.TimeCreated", &ChampsDatesJpeg::IptcTimeCreated},
-    {"xmp:CreateDate", &ChampsDatesJpeg::XmpCreateDate},
-    {"exif:DateTimeOriginal", &ChampsDatesJpeg::XmpDateTimeOriginal},
+    {"DateTimeOriginal", &ChampsDates::DateTimeOriginal},
+    {"SubSecTimeOriginal", &ChampsDates::SubSecTimeOriginal},
+    {"OffsetTimeOriginal", &ChampsDates::OffsetTimeOriginal},
+    {"DateTimeDigitized", &ChampsDates::DateTimeDigitized},
+    {"SubSecTimeDigitized", &ChampsDates::SubSecTimeDigitized},
+    {"OffsetTimeDigitized", &ChampsDates::OffsetTimeDigitized},
+    {"Iptc.DateCreated", &ChampsDates::IptcDateCreated},
+    {"Iptc.TimeCreated", &ChampsDates::IptcTimeCreated},
+    {"xmp:CreateDate", &ChampsDates::XmpCreateDate},
+    {"exif:DateTimeOriginal", &ChampsDates::XmpDateTimeOriginal},
 };
 
 string SansFinNul(string Texte) {
@@ -64,7 +65,7 @@ struct LectureExiv2 {
     // Paquet XMP trouvé mais refusé par la boîte à outils XMP d'Exiv2.
     bool XmpRefuse = false;
     string PaquetXmp;
-    ChampsDatesJpeg Champs;
+    ChampsDates Champs;
 };
 
 // Octets de la valeur EXIF tels qu'ils sont dans le fichier, sans NUL final. Une valeur
@@ -138,7 +139,7 @@ LectureExiv2 LireAvecExiv2(const string& Chemin) {
 
 // Forme du lecteur ramenée à celle d'Exiv2 pour l'IPTC : sans tirets ni deux-points,
 // une heure sans décalage lue comme +0000.
-ChampsDatesJpeg CommeExiv2(ChampsDatesJpeg C, const ChampsDatesJpeg& Exiv2Lu) {
+ChampsDates CommeExiv2(ChampsDates C, const ChampsDates& Exiv2Lu) {
     if (C.IptcDateCreated && Exiv2Lu.IptcDateCreated &&
         Exiv2Lu.IptcDateCreated->find('-') == string::npos)
         C.IptcDateCreated = SansCaractere(SansFinNulNiEspace(*C.IptcDateCreated), '-');
@@ -171,7 +172,7 @@ std::vector<string> Photographies() {
     return Chemins;
 }
 
-ChampsDatesJpeg LireParDescripteur(catalogue::LecteurEnTeteJpeg& Lecteur, const string& Chemin) {
+ChampsDates LireParDescripteur(catalogue::LecteurEnTete& Lecteur, const string& Chemin) {
     const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (Descripteur < 0) throw std::runtime_error("ouverture de " + Chemin);
     const auto Champs = catalogue::ChampsComplets(Lecteur.Lire(Descripteur));
@@ -185,7 +186,7 @@ TEST(OracleExiv2, ChaqueValeurBruteEstCelleQuExiv2Lit) {
     const auto Chemins = Photographies();
     if (Chemins.empty()) GTEST_SKIP() << "aucune photographie sous " << CLICHARBRE_PHOTOS;
 
-    catalogue::LecteurEnTeteJpeg Lecteur;
+    catalogue::LecteurEnTete Lecteur;
     std::map<string, int> Couverture;
     for (const string& Chemin : Chemins) {
         const string Nom = fs::relative(Chemin, CLICHARBRE_PHOTOS).string();
@@ -213,7 +214,7 @@ TEST(OracleExiv2, ChaqueValeurBruteEstCelleQuExiv2Lit) {
         std::printf("%-45s%s\n", Nom.c_str(), Ligne.empty() ? " rien" : Ligne.c_str());
         if (!Oracle.Jpeg) {
             // Pas un JPEG pour Exiv2 : le lecteur n'y prend rien.
-            EXPECT_EQ(Lu, ChampsDatesJpeg{});
+            EXPECT_EQ(Lu, ChampsDates{});
             continue;
         }
         auto Normalise = CommeExiv2(Lu, Oracle.Champs);
@@ -224,7 +225,7 @@ TEST(OracleExiv2, ChaqueValeurBruteEstCelleQuExiv2Lit) {
             std::printf(
                 "%-45s   paquet XMP refusé par Exiv2, valeurs XMP vérifiées dans le texte\n", "");
             for (const Champ Membre :
-                 {&ChampsDatesJpeg::XmpCreateDate, &ChampsDatesJpeg::XmpDateTimeOriginal}) {
+                 {&ChampsDates::XmpCreateDate, &ChampsDates::XmpDateTimeOriginal}) {
                 if (Normalise.*Membre) {
                     EXPECT_TRUE(EstValeurDuPaquet(Oracle.PaquetXmp, *(Normalise.*Membre)))
                         << tests::TexteLisible(Normalise.*Membre);

@@ -33,7 +33,7 @@ inline std::string TexteLisible(const std::optional<std::string>& Valeur) {
 
 namespace catalogue {
 
-inline void PrintTo(const ChampsDatesJpeg& C, std::ostream* Flux) {
+inline void PrintTo(const ChampsDates& C, std::ostream* Flux) {
     using tests::TexteLisible;
     *Flux << "{DTO " << TexteLisible(C.DateTimeOriginal) << " SubO "
           << TexteLisible(C.SubSecTimeOriginal) << " OffO " << TexteLisible(C.OffsetTimeOriginal)

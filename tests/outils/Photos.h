@@ -9,10 +9,18 @@
 namespace tests {
 
 inline bool PhotosPresentes() { return std::filesystem::is_directory(CLICHARBRE_PHOTOS); }
+// Les images d'autres formats, à côté (CLICHARBRE_FORMATS).
+inline bool FormatsPresents() { return std::filesystem::is_directory(CLICHARBRE_FORMATS); }
 
 }  // namespace tests
 
 // En tête d'un cas : le saute, en le disant, quand le dossier manque.
+#define SAUTER_SANS_FORMATS()                                                            \
+    do {                                                                                 \
+        if (!tests::FormatsPresents())                                                   \
+            GTEST_SKIP() << "pas d'images d'autres formats sous " << CLICHARBRE_FORMATS; \
+    } while (false)
+
 #define SAUTER_SANS_PHOTOS()                                                           \
     do {                                                                               \
         if (!tests::PhotosPresentes())                                                 \

@@ -1,16 +1,19 @@
-// Cible libFuzzer : des octets quelconques passés au lecteur d'en-tête, puis aux sources
-// de la date et à leur choix.
+// Cible libFuzzer : des octets quelconques passés au parcours d'un conteneur
+// (CLICHARBRE_FORMAT_FUZZ, un FormatImage), puis aux sources de la date et à leur choix.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
-#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/SourcesDeDate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t Taille) {
-    const catalogue::EnTeteJpeg EnTete =
-        catalogue::LireEnTeteJpeg(std::span<const std::uint8_t>(Donnees, Taille));
-    const catalogue::ChampsDatesJpeg Champs = catalogue::ChampsComplets(EnTete);
+    std::vector<std::uint8_t> Travail;
+    const catalogue::EnTeteImage EnTete =
+        catalogue::LireEnTete(std::span<const std::uint8_t>(Donnees, Taille),
+                              catalogue::FormatImage::CLICHARBRE_FORMAT_FUZZ, Travail);
+    const catalogue::ChampsDates Champs = catalogue::ChampsComplets(EnTete);
     for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate) {
         const auto Date = Source.Lire(Champs);
         if (Date && !catalogue::EstDateHeureValide(Date->Date)) __builtin_trap();

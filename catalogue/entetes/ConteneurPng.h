@@ -1,0 +1,13 @@
+// PNG : morceaux jusqu'à IDAT.
+#pragma once
+
+#include "catalogue/entetes/EnTeteImage.h"
+
+namespace catalogue {
+
+class SourceOctets;
+
+// Champs EXIF et IPTC, et place du paquet XMP ; rien pour un fichier d'une autre famille.
+EnTeteImage ParcourirPng(SourceOctets& Source);
+
+}  // namespace catalogue

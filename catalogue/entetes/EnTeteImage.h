@@ -1,0 +1,23 @@
+// Ce que donne le parcours de l'en-tête d'une image, quel que soit son conteneur.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "catalogue/entetes/ChampsDates.h"
+
+namespace catalogue {
+
+// Les champs EXIF et IPTC, et la place du paquet XMP, de loin le plus coûteux à analyser,
+// laissé à qui en a besoin (LirePaquetXmp).
+struct EnTeteImage {
+    ChampsDates Champs;  // sans valeurs XMP
+    // Vide sans paquet. Vue dans les octets lus : elle vaut tant que le lecteur qui l'a
+    // donnée ne lit pas un autre fichier.
+    std::span<const std::uint8_t> PaquetXmp;
+};
+
+// Tous les champs d'un en-tête lu, paquet XMP analysé en entier.
+ChampsDates ChampsComplets(const EnTeteImage& EnTete);
+
+}  // namespace catalogue

@@ -1,0 +1,66 @@
+#include "catalogue/entetes/LecteurEnTete.h"
+
+#include "catalogue/entetes/ConteneurIsobmff.h"
+#include "catalogue/entetes/ConteneurPng.h"
+#include "catalogue/entetes/ConteneurRaf.h"
+#include "catalogue/entetes/ConteneurTiff.h"
+#include "catalogue/entetes/ConteneurWebP.h"
+#include "catalogue/entetes/LecteurJpeg.h"
+
+namespace catalogue {
+
+namespace {
+
+struct Conteneur {
+    EnTeteImage (*Parcourir)(SourceOctets&);
+    // Premier read() : tout l'en-tête d'un JPEG ordinaire ; pour les autres, assez pour les
+    // premières boîtes sans entrer dans les données de l'image.
+    std::size_t Morceau;
+};
+
+constexpr std::size_t Kio = 1024;
+
+Conteneur ConteneurDe(FormatImage Format) {
+    switch (Format) {
+        case FormatImage::Jpeg:
+            return {ParcourirSegmentsJpeg, SourceDescripteur::MorceauJpeg};
+        case FormatImage::Isobmff:
+            return {ParcourirIsobmff, 16 * Kio};
+        case FormatImage::Tiff:
+            return {ParcourirTiff, 16 * Kio};
+        case FormatImage::Raf:
+            return {ParcourirRaf, 16 * Kio};
+        case FormatImage::Png:
+            return {ParcourirPng, 16 * Kio};
+        case FormatImage::WebP:
+            return {ParcourirWebP, 16 * Kio};
+    }
+    return {ParcourirSegmentsJpeg, SourceDescripteur::MorceauJpeg};
+}
+
+}  // namespace
+
+EnTeteImage ParcourirConteneur(SourceOctets& Source, FormatImage Format) {
+    return ConteneurDe(Format).Parcourir(Source);
+}
+
+EnTeteImage LireEnTete(std::span<const std::uint8_t> Octets, FormatImage Format,
+                       std::vector<std::uint8_t>& Travail) {
+    SourceMemoire Source(Octets, &Travail);
+    return ParcourirConteneur(Source, Format);
+}
+
+ChampsDates AnalyserEnTete(std::span<const std::uint8_t> Octets, FormatImage Format) {
+    std::vector<std::uint8_t> Travail;
+    return ChampsComplets(LireEnTete(Octets, Format, Travail));
+}
+
+EnTeteImage LecteurEnTete::Lire(int Descripteur, FormatImage Format) {
+    const Conteneur Choisi = ConteneurDe(Format);
+    SourceDescripteur Source(Descripteur, Tampons_, Choisi.Morceau);
+    EnTeteImage EnTete = Choisi.Parcourir(Source);
+    OctetsLus_ = Source.OctetsLus();
+    return EnTete;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,38 @@
+// Lecture de l'en-tête d'une image, selon la famille de son conteneur.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "catalogue/entetes/EnTeteImage.h"
+#include "catalogue/entetes/FormatsImage.h"
+#include "catalogue/entetes/SourceOctets.h"
+
+namespace catalogue {
+
+// Parcours du conteneur de ce format dans une source.
+EnTeteImage ParcourirConteneur(SourceOctets& Source, FormatImage Format);
+
+// Lecture d'un en-tête en mémoire (octets du début du fichier) ; Travail garde ce que le
+// parcours fabrique, et doit vivre autant que l'en-tête.
+EnTeteImage LireEnTete(std::span<const std::uint8_t> Octets, FormatImage Format,
+                       std::vector<std::uint8_t>& Travail);
+// Tous les champs d'un en-tête en mémoire, paquet XMP compris.
+ChampsDates AnalyserEnTete(std::span<const std::uint8_t> Octets, FormatImage Format);
+
+// Lecture depuis un fichier ordinaire ouvert ; réutilise ses tampons d'un fichier à l'autre.
+// Un lecteur par fil.
+class LecteurEnTete {
+  public:
+    EnTeteImage Lire(int Descripteur, FormatImage Format = FormatImage::Jpeg);
+    // Octets que la dernière lecture a pris au fichier.
+    std::size_t OctetsLus() const { return OctetsLus_; }
+
+  private:
+    TamponsDeLecture Tampons_;
+    std::size_t OctetsLus_ = 0;
+};
+
+}  // namespace catalogue
