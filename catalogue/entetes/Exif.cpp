@@ -1,5 +1,7 @@
 #include "catalogue/entetes/Exif.h"
 
+#include <optional>
+
 #include "catalogue/entetes/OctetsVerifies.h"
 #include "catalogue/entetes/ValeursBrutes.h"
 
@@ -74,12 +76,14 @@ void LireIfdExif(const OctetsVerifies& Tiff, std::size_t Debut, ChampsDates& Cha
     });
 }
 
-}  // namespace
-
 // En-tête TIFF (8 octets) : "II" (petit-boutiste) ou "MM" (grand-boutiste), 42 sur
-// 2 octets, décalage de l'IFD0 sur 4 octets. L'IFD0 porte le pointeur vers l'IFD Exif
-// (étiquette 34665, un LONG ou un IFD), qui porte les dates.
-void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
+// 2 octets, décalage du premier IFD sur 4 octets. Rien pour un autre en-tête.
+struct EnTeteTiff {
+    OctetsVerifies Tiff;
+    std::uint32_t PremierIfd;
+};
+
+std::optional<EnTeteTiff> LireEnTeteTiff(std::span<const std::uint8_t> Bloc) {
     const OctetsVerifies Entete(Bloc);
     bool GrandBoutiste;
     if (Entete.Commence(0, "MM"))
@@ -87,21 +91,37 @@ void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
     else if (Entete.Commence(0, "II"))
         GrandBoutiste = false;
     else
-        return;
+        return std::nullopt;
     const OctetsVerifies Tiff(Bloc, GrandBoutiste);
     const auto Magique = Tiff.Lire16(2);
     const auto Ifd0 = Tiff.Lire32(4);
-    if (!Magique || *Magique != 42 || !Ifd0) return;
+    if (!Magique || *Magique != 42 || !Ifd0) return std::nullopt;
+    return EnTeteTiff{Tiff, *Ifd0};
+}
 
+}  // namespace
+
+// L'IFD0 porte le pointeur vers l'IFD Exif (étiquette 34665, un LONG ou un IFD), qui porte
+// les dates.
+void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
+    const auto EnTete = LireEnTeteTiff(Bloc);
+    if (!EnTete) return;
+    const OctetsVerifies& Tiff = EnTete->Tiff;
+    const std::uint32_t Ifd0 = EnTete->PremierIfd;
     std::optional<std::uint32_t> IfdExif;
-    ParcourirIfd(Tiff, *Ifd0, [&](const EntreeIfd& Entree) {
+    ParcourirIfd(Tiff, Ifd0, [&](const EntreeIfd& Entree) {
         if (IfdExif || Entree.Etiquette != EtiquetteIfdExif || Entree.Nombre != 1) return;
         if (Entree.Type == TypeLong || Entree.Type == TypeIfd)
             IfdExif = Tiff.Lire32(Entree.PositionValeur);
     });
     // Un pointeur Exif vers l'IFD0 lui-même ne désigne pas d'IFD Exif : une date de
     // l'IFD0 n'est pas une date de prise de vue.
-    if (IfdExif && *IfdExif != *Ifd0) LireIfdExif(Tiff, *IfdExif, Champs);
+    if (IfdExif && *IfdExif != Ifd0) LireIfdExif(Tiff, *IfdExif, Champs);
+}
+
+void LireBlocIfdExif(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
+    if (const auto EnTete = LireEnTeteTiff(Bloc))
+        LireIfdExif(EnTete->Tiff, EnTete->PremierIfd, Champs);
 }
 
 }  // namespace catalogue

@@ -10,5 +10,7 @@ namespace catalogue {
 
 // Bloc TIFF d'un segment EXIF (après "Exif\0\0") : dates de l'IFD Exif.
 void LireBlocTiff(std::span<const std::uint8_t> Tiff, ChampsDates& Champs);
+// Bloc TIFF dont le premier IFD est lui-même un IFD Exif (le CMT2 d'un CR3).
+void LireBlocIfdExif(std::span<const std::uint8_t> Tiff, ChampsDates& Champs);
 
 }  // namespace catalogue
