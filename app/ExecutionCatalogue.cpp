@@ -2,9 +2,22 @@
 
 #include <utility>
 
+namespace {
+
+catalogue::OptionsCatalogue Reglages(bool TousFormats) {
+    catalogue::OptionsCatalogue Options;
+    Options.TousFormats = TousFormats;
+    return Options;
+}
+
+}  // namespace
+
 ExecutionCatalogue::ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine,
-                                       QObject* Parent)
-    : QObject(Parent), Lister_(std::move(Lister)), DossierRacine_(std::move(DossierRacine)) {}
+                                       bool TousFormats, QObject* Parent)
+    : QObject(Parent),
+      Lister_(std::move(Lister)),
+      DossierRacine_(std::move(DossierRacine)),
+      Options_(Reglages(TousFormats)) {}
 
 ExecutionCatalogue::~ExecutionCatalogue() {
     DemanderArret();

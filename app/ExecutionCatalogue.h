@@ -23,7 +23,8 @@ class ExecutionCatalogue : public QObject {
         std::exception_ptr Erreur;  // nul : le parcours a réussi
     };
 
-    ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine, QObject* Parent = nullptr);
+    ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine, bool TousFormats,
+                       QObject* Parent = nullptr);
     // Demande l'arrêt et attend la fin du fil.
     ~ExecutionCatalogue() override;
 
@@ -43,7 +44,7 @@ class ExecutionCatalogue : public QObject {
 
     ListeurImages Lister_;
     std::string DossierRacine_;
-    // Pris à la création, sur le fil de la fenêtre, qui les tient à jour quand la locale change.
+    // Pris à la création, sur le fil de la fenêtre, qui tient à jour ceux de la locale.
     const catalogue::OptionsCatalogue Options_;
     std::atomic<bool> ArretDemande_{false};
     std::mutex AccesProgression_;

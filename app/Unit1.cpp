@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include "app/DialogueFichiers.h"
 #include "app/ExecutionCatalogue.h"
 #include "app/Icone.h"
+#include "app/Reglages.h"
 #include "app/SelecteurDossier.h"
 #include "app/TitreApplication.h"
 #include "app/VueListe.h"
@@ -97,6 +99,12 @@ void TForm1::ConstruireDisposition() {
     SaveDialog1->setNameFilter(QStringLiteral("Fichier CSV (*.csv)"));
     SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
 
+    // Sous le titre, au-dessus de la ligne de progression : rien ne bouge quand elle paraît.
+    CaseTousFormats = new QCheckBox(QStringLiteral("Tous les formats d'image"), Panel1);
+    CaseTousFormats->setGeometry(72, 64, 440, 24);
+    CaseTousFormats->setChecked(LireTousFormats());
+    connect(CaseTousFormats, &QCheckBox::toggled, this, &EnregistrerTousFormats);
+
     LigneProgression = new QLabel(Panel1);
     LigneProgression->setGeometry(72, 96, 440, 24);
     BoutonAnnuler = new QPushButton(QStringLiteral("Annuler"), Panel1);
@@ -114,7 +122,8 @@ void TForm1::ConstruireDisposition() {
     Disposition->addWidget(Panel1);
     Disposition->addWidget(Memo1, 1);
 
-    setTabOrder(Memo1, Button1);
+    setTabOrder(Memo1, CaseTousFormats);
+    setTabOrder(CaseTousFormats, Button1);
     setTabOrder(Button1, Button2);
     Memo1->setFocus();
 
@@ -139,8 +148,8 @@ void TForm1::LancerParcours(const QString& Dossier) {
     Curseur_.emplace();
     CSVGlobal.clear();
     try {
-        Execution_ =
-            new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier), this);
+        Execution_ = new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier),
+                                            CaseTousFormats->isChecked(), this);
         connect(Execution_, &ExecutionCatalogue::Progression, this,
                 [this](const catalogue::Progression& Etat) {
                     Evenement([&, this] { AfficherProgression(Etat); });
@@ -201,6 +210,7 @@ void TForm1::AfficherProgression(const catalogue::Progression& Etat) {
 void TForm1::ModeParcours(bool EnCours) {
     Button1->setEnabled(!EnCours);
     Button2->setEnabled(!EnCours);
+    CaseTousFormats->setEnabled(!EnCours);
     if (EnCours) LigneProgression->setText(TexteProgression(catalogue::Progression{}));
     LigneProgression->setVisible(EnCours);
     BoutonAnnuler->setVisible(EnCours);

@@ -11,6 +11,7 @@
 
 class DialogueFichiers;
 class ExecutionCatalogue;
+class QCheckBox;
 class QFrame;
 class SelecteurDossier;
 class QLabel;
@@ -36,6 +37,8 @@ class TForm1 : public QWidget {
     SelecteurDossier* FileOpenDialog1;
     QPushButton* Button2;
     DialogueFichiers* SaveDialog1;
+    // Retenue d'une session à l'autre ; désactivée pendant un parcours.
+    QCheckBox* CaseTousFormats;
     // Visibles pendant un parcours seulement.
     QLabel* LigneProgression;
     QPushButton* BoutonAnnuler;

@@ -1,5 +1,6 @@
 // Le parcours sur son fil de travail : commandes désactivées, progression, "Annuler",
 // fermeture de la fenêtre pendant un parcours.
+#include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
@@ -42,6 +43,7 @@ class TestArret : public QObject {
         QVERIFY(Fenetre.ParcoursEnCours());
         QVERIFY(!Fenetre.Button1->isEnabled());
         QVERIFY(!Fenetre.Button2->isEnabled());
+        QVERIFY(!Fenetre.CaseTousFormats->isEnabled());
         QVERIFY(Fenetre.BoutonAnnuler->isVisible());
         QVERIFY(Fenetre.LigneProgression->isVisible());
         QVERIFY(QGuiApplication::overrideCursor() != nullptr);
@@ -69,6 +71,7 @@ class TestArret : public QObject {
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!Fenetre.ParcoursEnCours());
         QVERIFY(Fenetre.Button1->isEnabled() && Fenetre.Button2->isEnabled());
+        QVERIFY(Fenetre.CaseTousFormats->isEnabled());
         QVERIFY(!Fenetre.BoutonAnnuler->isVisible());
         QVERIFY(!Fenetre.LigneProgression->isVisible());
 

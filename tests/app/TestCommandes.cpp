@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -94,6 +96,47 @@ class TestCommandes : public QObject {
         QCOMPARE(Octets(CSVGlobal), Octets(CSVAvant));
         QVERIFY(T.Messages.isEmpty());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    // Cochée d'un clic, la case fait lister les autres formats, et se retrouve cochée dans la
+    // fenêtre suivante ; décochée, les seuls JPEG, comme avant.
+    void caseTousFormatsRetenueEtSuivieParLeMoteur() {
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
+        QTemporaryDir Racine;
+        RemplirArborescence(Racine.path());
+        for (const QString& Nom : {u"/vacances/telephone.HEIC"_qs, u"/vacances/scan.tif"_qs}) {
+            QFile Fichier(Racine.path() + Nom);
+            QVERIFY(Fichier.open(QIODevice::WriteOnly));
+        }
+        const auto Parcourir = [&](bool Cocher) {
+            Temoin T;
+            T.Dossier = Racine.path();
+            TForm1 Fenetre(InteractionsDe(T));
+            Fenetre.show();
+            if (!QTest::qWaitForWindowExposed(&Fenetre)) return QString();
+            if (Fenetre.CaseTousFormats->isChecked() != Cocher)
+                QTest::mouseClick(Fenetre.CaseTousFormats, Qt::LeftButton, {},
+                                  QPoint(8, Fenetre.CaseTousFormats->height() / 2));
+            if (!ParcourirEtAttendre(Fenetre)) return QString();
+            return Fenetre.Memo1->Texte();
+        };
+        const QString JpegSeuls = Parcourir(false);
+        QVERIFY(JpegSeuls.contains(u"plage.jpg"_qs));
+        QVERIFY(!JpegSeuls.contains(u"telephone.HEIC"_qs));
+
+        const QString Tous = Parcourir(true);
+        QVERIFY(Tous.contains(u"    telephone.HEIC — "_qs));
+        QVERIFY(Tous.contains(u"    scan.tif — "_qs));
+        QVERIFY(!Tous.contains(u"notes.txt"_qs));
+        {
+            Temoin T;
+            TForm1 Suivante(InteractionsDe(T));
+            QVERIFY(Suivante.CaseTousFormats->isChecked());
+        }
+        QCOMPARE(Parcourir(false), JpegSeuls);
+        Temoin T;
+        TForm1 Derniere(InteractionsDe(T));
+        QVERIFY(!Derniere.CaseTousFormats->isChecked());
     }
 
     void parcoursEchoueMontreSonMessageUneFois() {

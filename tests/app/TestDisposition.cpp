@@ -1,5 +1,6 @@
 // La fenêtre telle qu'elle se montre : places, tailles, textes, dialogues, icône,
 // textes de Qt en français, séparateurs repris au changement de locale.
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QtTest>
 #include <memory>
 #include <string>
@@ -52,6 +54,30 @@ class TestDisposition : public QObject {
         QVERIFY((Fenetre.geometry().center() - Zone.center()).manhattanLength() <= 10);
         QVERIFY(!Fenetre.BoutonAnnuler->isVisible());
         QVERIFY(!Fenetre.LigneProgression->isVisible());
+    }
+
+    // La case des autres formats tient entre le titre et la ligne de progression, sans rien
+    // couvrir ni déplacer ; décochée au premier lancement.
+    void caseTousFormatsALaPlaceLibre() {
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        Fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
+        const QCheckBox& Case = *Fenetre.CaseTousFormats;
+        QCOMPARE(Case.text(), u"Tous les formats d'image"_qs);
+        QVERIFY(Case.isVisible() && Case.isEnabled() && !Case.isChecked());
+        QCOMPARE(Case.parentWidget(), Fenetre.Panel1);
+        QVERIFY(Case.width() >= Case.sizeHint().width());
+        QVERIFY(Case.height() >= Case.sizeHint().height());
+        for (const QWidget* Autre : std::initializer_list<const QWidget*>{
+                 Fenetre.Label1, Fenetre.LigneProgression, Fenetre.BoutonAnnuler, Fenetre.Button1,
+                 Fenetre.Button2})
+            QVERIFY2(!Case.geometry().intersects(Autre->geometry()),
+                     qPrintable(Autre->objectName() + Autre->metaObject()->className()));
+        QVERIFY(Fenetre.Panel1->rect().contains(Case.geometry()));
+        QCOMPARE(Fenetre.Label1->pos(), QPoint(72, 24));
+        QCOMPARE(Fenetre.Button1->geometry(), QRect(672, 40, 129, 81));
     }
 
     void memo1EnLectureSeule() {

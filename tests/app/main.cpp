@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMetaMethod>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 #include <cstring>
@@ -41,6 +42,10 @@ bool EstDemandee(const QObject& Suite, const QStringList& Fonctions) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Les réglages retenus par la fenêtre vont dans un dossier jetable, jamais dans ceux de
+    // l'utilisateur qui lance les tests.
+    const QTemporaryDir Configuration;
+    qputenv("XDG_CONFIG_HOME", Configuration.path().toLocal8Bit());
     QApplication Application(argc, argv);
     TraductionsFrancaises Traducteur;
     PreparerApplication(Application, Traducteur);
