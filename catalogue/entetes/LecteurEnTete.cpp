@@ -16,6 +16,9 @@ struct Conteneur {
     // Premier read() : tout l'en-tête d'un JPEG ordinaire ; pour les autres, assez pour les
     // premières boîtes sans entrer dans les données de l'image.
     std::size_t Morceau;
+    // Au-delà, une lecture se fait à part (SourceDescripteur) ; 0 : un Morceau. Les segments
+    // d'un JPEG se suivent : il se lit d'un tenant, jusqu'au budget.
+    std::size_t Saut = 0;
 };
 
 constexpr std::size_t Kio = 1024;
@@ -23,7 +26,7 @@ constexpr std::size_t Kio = 1024;
 Conteneur ConteneurDe(FormatImage Format) {
     switch (Format) {
         case FormatImage::Jpeg:
-            return {ParcourirSegmentsJpeg, SourceDescripteur::MorceauJpeg};
+            return {ParcourirSegmentsJpeg, SourceDescripteur::MorceauJpeg, BudgetLecture};
         case FormatImage::Isobmff:
             return {ParcourirIsobmff, 16 * Kio};
         case FormatImage::Tiff:
@@ -35,7 +38,7 @@ Conteneur ConteneurDe(FormatImage Format) {
         case FormatImage::WebP:
             return {ParcourirWebP, 16 * Kio};
     }
-    return {ParcourirSegmentsJpeg, SourceDescripteur::MorceauJpeg};
+    return {ParcourirSegmentsJpeg, SourceDescripteur::MorceauJpeg, BudgetLecture};
 }
 
 }  // namespace
@@ -57,7 +60,8 @@ ChampsDates AnalyserEnTete(std::span<const std::uint8_t> Octets, FormatImage For
 
 EnTeteImage LecteurEnTete::Lire(int Descripteur, FormatImage Format) {
     const Conteneur Choisi = ConteneurDe(Format);
-    SourceDescripteur Source(Descripteur, Tampons_, Choisi.Morceau);
+    SourceDescripteur Source(Descripteur, Tampons_, Choisi.Morceau,
+                             Choisi.Saut == 0 ? Choisi.Morceau : Choisi.Saut);
     EnTeteImage EnTete = Choisi.Parcourir(Source);
     OctetsLus_ = Source.OctetsLus();
     return EnTete;

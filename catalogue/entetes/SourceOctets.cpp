@@ -20,15 +20,18 @@ std::optional<std::span<const std::uint8_t>> SourceMemoire::Obtenir(std::size_t 
 }
 
 SourceDescripteur::SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons,
-                                     std::size_t Morceau)
-    : Descripteur_(Descripteur), Tampons_(Tampons), Morceau_(std::max<std::size_t>(Morceau, 1)) {}
+                                     std::size_t Morceau, std::size_t Saut)
+    : Descripteur_(Descripteur),
+      Tampons_(Tampons),
+      Morceau_(std::max<std::size_t>(Morceau, 1)),
+      Saut_(Saut) {}
 
 std::optional<std::span<const std::uint8_t>> SourceDescripteur::Obtenir(std::size_t Debut,
                                                                         std::size_t Longueur) {
     if (!EstPlageDans(SIZE_MAX, Debut, Longueur)) return std::nullopt;
     const std::size_t Fin = Debut + Longueur;
     // Le début se lit d'un seul tenant tant que la lecture en est proche.
-    if (Fin <= Lus_ || (Debut <= Lus_ + Morceau_ && Fin <= BudgetLecture)) {
+    if (Fin <= Lus_ || (Debut - std::min(Debut, Lus_) <= Saut_ && Fin <= BudgetLecture)) {
         if (!Completer(Fin)) return std::nullopt;
         return std::span<const std::uint8_t>(Tampons_.Debut).subspan(Debut, Longueur);
     }

@@ -54,16 +54,19 @@ struct TamponsDeLecture {
 
 // Lit un fichier ouvert depuis sa position courante. Le début se lit d'un seul tenant : un
 // premier read() de Morceau octets, d'autres seulement quand une lecture va au-delà. Une
-// lecture qui commence plus loin que Morceau après ce début se fait à part, par pread(),
-// dans une fenêtre d'au moins Morceau octets : un conteneur qui désigne ses métadonnées par
-// leur place dans le fichier ne fait pas lire ce qui est entre deux.
+// lecture qui commence plus de Saut octets après ce début se fait à part, par pread(), dans
+// une fenêtre d'au moins Morceau octets : un conteneur qui désigne ses métadonnées par leur
+// place dans le fichier ne fait pas lire ce qui est entre deux. Les segments d'un JPEG se
+// suivent : lus d'un seul tenant jusqu'au budget, comme en mémoire.
 class SourceDescripteur final : public SourceOctets {
   public:
-    // Morceau d'un JPEG : son en-tête ordinaire tient dans un seul read().
-    static constexpr std::size_t MorceauJpeg = std::size_t{64} * 1024;
+    // Morceau d'un JPEG : l'en-tête de quatre photos d'appareil sur cinq tient dans un seul
+    // read() (médiane 8 Kio). Copier 64 Kio par image coûtait plus que tout le reste : à
+    // chaud, sur 20 000 images, 370 ms contre 236 ms avec 16 Kio.
+    static constexpr std::size_t MorceauJpeg = std::size_t{16} * 1024;
 
-    SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons,
-                      std::size_t Morceau = MorceauJpeg);
+    SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons, std::size_t Morceau = MorceauJpeg,
+                      std::size_t Saut = BudgetLecture);
     std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                          std::size_t Longueur) override;
     std::optional<std::size_t> Taille() const override;
@@ -80,6 +83,7 @@ class SourceDescripteur final : public SourceOctets {
     int Descripteur_;
     TamponsDeLecture& Tampons_;
     std::size_t Morceau_;
+    std::size_t Saut_;
     std::size_t Lus_ = 0;  // octets du début, d'un seul tenant
     bool FinDeFichier_ = false;
     std::optional<std::int64_t> Origine_;  // position du fichier à la construction
