@@ -40,12 +40,19 @@ ChampsDates DateExif(std::string_view Date) {
     return Champs;
 }
 
+// Une image d'essai et les champs attendus (aucun, pour une forme hostile).
+struct Cas {
+    const char* Nom;
+    Octets Image;
+    ChampsDates Attendus = {};
+};
+
 // Forme mémoire et lecture du fichier, qui doivent s'accorder.
 ChampsDates LireLesDeux(const Octets& Image, const string& Nom) {
     const tests::DossierTemporaire Dossier;
     const string Chemin = Dossier.CreerFichier("image.png", tests::TexteDe(Image));
     catalogue::LecteurEnTete Lecteur;
-    const ChampsDates Memoire = catalogue::AnalyserEnTete(Image, FormatImage::Png);
+    ChampsDates Memoire = catalogue::AnalyserEnTete(Image, FormatImage::Png);
     EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, FormatImage::Png).Champs, Memoire) << Nom;
     return Memoire;
 }
@@ -111,11 +118,7 @@ TEST(ConteneurPng, PremiersBlocsSeulsEtFormesDuBlocExif) {
     const Octets AutreTexte = MorceauPng(
         "iTXt", tests::Concatener({tests::OctetsDe(std::string_view("Comment\0\0\0\0\0", 12)),
                                    Octets(100 * Kio, 'x')}));
-    const struct {
-        const char* Nom;
-        Octets Image;
-        ChampsDates Attendus;
-    } Table[] = {
+    const std::vector<Cas> Table = {
         {"eXIf puis XMP", ImagePng({Exif("2001:01:01 01:01:01"), Xmp("2002-02-02")}), ExifEtXmp},
         {"XMP compressé", ImagePng({Xmp("2002-02-02", true), Exif("2001:01:01 01:01:01")}),
          ExifEtXmp},
@@ -158,10 +161,7 @@ TEST(ConteneurPng, FormesHostilesSansDate) {
         tests::ImageJpeg({tests::SegmentExif({Ascii(36867, "2001:01:01 01:01:01")})});
     const Octets Signature = tests::OctetsDe(std::string_view("\x89PNG\r\n\x1A\n", 8));
     const Octets Entiere = ImagePng({Exif("2001:01:01 01:01:01")});
-    const struct {
-        const char* Nom;
-        Octets Image;
-    } Table[] = {
+    const std::vector<Cas> Table = {
         {"vide", {}},
         {"signature seule", Signature},
         {"signature tronquée", Octets(Signature.begin(), Signature.begin() + 5)},
@@ -211,11 +211,7 @@ TEST(ConteneurPng, LImageNEstPasLue) {
     const tests::DossierTemporaire Dossier;
     catalogue::LecteurEnTete Lecteur;
     const std::size_t TailleIdat = 8 * Kio * Kio;
-    const struct {
-        const char* Nom;
-        Octets Image;
-        ChampsDates Attendus;
-    } Table[] = {
+    const std::vector<Cas> Table = {
         {"rien après IDAT", ImagePng({}, {}, TailleIdat), {}},
         {"eXIf et XMP avant IDAT",
          ImagePng({Xmp("2002-02-02", true), Exif("2001:01:01 01:01:01")}, {}, TailleIdat),

@@ -40,12 +40,19 @@ ChampsDates Dates(std::optional<string> Exif, std::optional<string> Xmp = std::n
     return Champs;
 }
 
+// Une image d'essai et les champs attendus (aucun, pour une forme hostile).
+struct Cas {
+    const char* Nom;
+    Octets Image;
+    ChampsDates Attendus = {};
+};
+
 // Forme mémoire et lecture du fichier, qui doivent s'accorder.
 ChampsDates LireLesDeux(const Octets& Image, const string& Nom) {
     const tests::DossierTemporaire Dossier;
     const string Chemin = Dossier.CreerFichier("image.webp", tests::TexteDe(Image));
     catalogue::LecteurEnTete Lecteur;
-    const ChampsDates Memoire = catalogue::AnalyserEnTete(Image, FormatImage::WebP);
+    ChampsDates Memoire = catalogue::AnalyserEnTete(Image, FormatImage::WebP);
     EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, FormatImage::WebP).Champs, Memoire) << Nom;
     return Memoire;
 }
@@ -80,6 +87,7 @@ TEST(ConteneurWebP, PhotosConverties) {
         ASSERT_NE(Types.find("XMP "), string::npos) << Photo << " : " << Types;
 
         std::vector<Octets> Prefixe;
+        Prefixe.reserve(Morceaux.size());
         for (const tests::MorceauLu& M : Morceaux)
             Prefixe.push_back(MorceauRiff(
                 M.Type, M.Type == "EXIF"
@@ -106,11 +114,7 @@ TEST(ConteneurWebP, PhotosConverties) {
 // RIFF fausse (ignorée), code "XMP\0" qu'écrit ImageMagick (ignoré), deux EXIF.
 TEST(ConteneurWebP, FormesCommeExiftool) {
     const Octets Vp8X = MorceauRiff("VP8X", Octets(10, 0));
-    const struct {
-        const char* Nom;
-        Octets Image;
-        ChampsDates Attendus;
-    } Table[] = {
+    const std::vector<Cas> Table = {
         {"EXIF et XMP après l'image",
          ImageWebP({Vp8X, ImageVp8(), Exif("2001:01:01 01:01:01"), Xmp("2002-02-02")}),
          Dates("2001:01:01 01:01:01", "2002-02-02")},
@@ -156,10 +160,7 @@ TEST(ConteneurWebP, FormesHostilesSansDate) {
          // Morceau de 7 octets sans son octet de bourrage : la suite est décalée d'un octet.
          tests::OctetsDe(std::string_view("ALPH\7\0\0\0abcdefg", 15)),
          Exif("2001:01:01 01:01:01")});
-    const struct {
-        const char* Nom;
-        Octets Image;
-    } Table[] = {
+    const std::vector<Cas> Table = {
         {"vide", {}},
         {"RIFF seul", tests::OctetsDe("RIFF")},
         {"en-tête sans morceau", ImageWebP({})},
@@ -194,11 +195,7 @@ TEST(ConteneurWebP, LImageNEstPasLue) {
     const tests::DossierTemporaire Dossier;
     catalogue::LecteurEnTete Lecteur;
     const std::size_t TailleImage = 8 * Kio * Kio;
-    const struct {
-        const char* Nom;
-        Octets Image;
-        ChampsDates Attendus;
-    } Table[] = {
+    const std::vector<Cas> Table = {
         {"rien après l'image", ImageWebP({ImageVp8(TailleImage)}), {}},
         {"EXIF et XMP après l'image",
          ImageWebP({MorceauRiff("VP8X", Octets(10, 0)), ImageVp8(TailleImage),
