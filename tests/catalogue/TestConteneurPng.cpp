@@ -206,20 +206,26 @@ TEST(ConteneurPng, ExifApresIdatLuParExiftoolSeulement) {
     EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, FormatImage::Png).Champs, ChampsDates{});
 }
 
-// Un grand IDAT n'est pas lu : ni quand rien ne le suit, ni quand l'eXIf le précède.
+// Un grand IDAT n'est pas lu : ni quand rien ne le suit, ni quand l'eXIf le précède. Le
+// XMP lu loin du début survit aux lectures qui le suivent.
 TEST(ConteneurPng, LImageNEstPasLue) {
     const tests::DossierTemporaire Dossier;
     catalogue::LecteurEnTete Lecteur;
     const std::size_t TailleIdat = 8 * Kio * Kio;
+    ChampsDates ExifEtXmp = DateExif("2001:01:01 01:01:01");
+    ExifEtXmp.XmpCreateDate = "2002-02-02";
+    const Octets Commentaire =
+        MorceauPng("tEXt", tests::Concatener({tests::OctetsDe(std::string_view("Comment\0", 8)),
+                                              Octets(200 * Kio, 'x')}));
     const std::vector<Cas> Table = {
         {"rien après IDAT", ImagePng({}, {}, TailleIdat), {}},
         {"eXIf et XMP avant IDAT",
          ImagePng({Xmp("2002-02-02", true), Exif("2001:01:01 01:01:01")}, {}, TailleIdat),
-         [] {
-             ChampsDates C = DateExif("2001:01:01 01:01:01");
-             C.XmpCreateDate = "2002-02-02";
-             return C;
-         }()},
+         ExifEtXmp},
+        {"XMP et eXIf loin, chacun après 200 Kio de texte",
+         ImagePng({Commentaire, Xmp("2002-02-02"), Commentaire, Exif("2001:01:01 01:01:01")}, {},
+                  TailleIdat),
+         ExifEtXmp},
     };
     for (const auto& Cas : Table) {
         const string Chemin = Dossier.CreerFichier("grand.png", tests::TexteDe(Cas.Image));

@@ -190,7 +190,8 @@ TEST(ConteneurWebP, FormesHostilesSansDate) {
     }
 }
 
-// L'image, si grande soit-elle, est sautée : seuls le début et la fin sont lus.
+// L'image, si grande soit-elle, est sautée : seuls le début et la fin sont lus. Le XMP lu
+// loin du début survit aux lectures qui le suivent.
 TEST(ConteneurWebP, LImageNEstPasLue) {
     const tests::DossierTemporaire Dossier;
     catalogue::LecteurEnTete Lecteur;
@@ -200,6 +201,10 @@ TEST(ConteneurWebP, LImageNEstPasLue) {
         {"EXIF et XMP après l'image",
          ImageWebP({MorceauRiff("VP8X", Octets(10, 0)), ImageVp8(TailleImage),
                     Exif("2001:01:01 01:01:01"), Xmp("2002-02-02")}),
+         Dates("2001:01:01 01:01:01", "2002-02-02")},
+        {"XMP, 200 Kio d'autre morceau, puis EXIF",
+         ImageWebP({MorceauRiff("VP8X", Octets(10, 0)), ImageVp8(TailleImage), Xmp("2002-02-02"),
+                    MorceauRiff("ICCP", Octets(200 * Kio, 7)), Exif("2001:01:01 01:01:01")}),
          Dates("2001:01:01 01:01:01", "2002-02-02")},
     };
     for (const auto& Cas : Table) {
