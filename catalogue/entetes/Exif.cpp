@@ -1,6 +1,7 @@
 #include "catalogue/entetes/Exif.h"
 
 #include <optional>
+#include <string_view>
 
 #include "catalogue/entetes/OctetsVerifies.h"
 #include "catalogue/entetes/ValeursBrutes.h"
@@ -117,6 +118,13 @@ void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
     // Un pointeur Exif vers l'IFD0 lui-même ne désigne pas d'IFD Exif : une date de
     // l'IFD0 n'est pas une date de prise de vue.
     if (IfdExif && *IfdExif != Ifd0) LireIfdExif(Tiff, *IfdExif, Champs);
+}
+
+void LireBlocExif(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
+    constexpr std::string_view SignatureExif{"Exif\0\0", 6};
+    const OctetsVerifies Octets(Bloc);
+    LireBlocTiff(Octets.Commence(0, SignatureExif) ? Octets.Suite(SignatureExif.size()) : Bloc,
+                 Champs);
 }
 
 void LireBlocIfdExif(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {

@@ -10,6 +10,9 @@ namespace catalogue {
 
 // Bloc TIFF d'un segment EXIF (après "Exif\0\0") : dates de l'IFD Exif.
 void LireBlocTiff(std::span<const std::uint8_t> Tiff, ChampsDates& Champs);
+// Bloc EXIF d'un morceau PNG ou WebP : un bloc TIFF, précédé ou non de "Exif\0\0" selon
+// l'outil qui l'a écrit.
+void LireBlocExif(std::span<const std::uint8_t> Bloc, ChampsDates& Champs);
 // Bloc TIFF dont le premier IFD est lui-même un IFD Exif (le CMT2 d'un CR3).
 void LireBlocIfdExif(std::span<const std::uint8_t> Tiff, ChampsDates& Champs);
 

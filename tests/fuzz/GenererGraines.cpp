@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "outils/FabriqueJpeg.h"
+#include "outils/FabriquePngWebP.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ std::vector<std::pair<std::string, Octets>> Graines() {
     const Octets XmpEntites = SegmentXmp(
         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]>"
         "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">&b;</x:xmpmeta>");
+    const std::string Paquet = PaquetXmp({{"xmp:CreateDate", "2021-03-03T14:05:09.5+01:00"}});
     // IFD qui se désigne lui-même.
     const Octets Boucle =
         SegmentExif(Concatener({EnTeteTiff(OrdreOctets::PetitBoutiste),
@@ -42,6 +44,24 @@ std::vector<std::pair<std::string, Octets>> Graines() {
         {"longueur-longue.jpg",
          Concatener({DebutImage(), SegmentBrut(0xE1, 65535, OctetsDe("Exif"))})},
         {"tronque.jpg", Octets(Exif.begin(), Exif.begin() + static_cast<long>(Exif.size() / 2))},
+        // PNG : eXIf, XMP en clair et compressé, un eXIf après IDAT.
+        {"exif-xmp.png",
+         ImagePng({MorceauPng("eXIf", BlocTiff({Ascii(36867, "2021:03:03 14:05:09")})),
+                   MorceauPng("iTXt", TexteXmpPng(Paquet))})},
+        {"xmp-zlib.png", ImagePng({MorceauPng("iTXt", TexteXmpPng(Paquet, true))})},
+        {"exif-apres-idat.png",
+         ImagePng({}, {MorceauPng("eXIf", BlocTiff({Ascii(36867, "2021:03:03 14:05:09")}))})},
+        // WebP : EXIF (avec et sans "Exif\0\0") et XMP après l'image, un morceau impair.
+        {"exif-xmp.webp",
+         ImageWebP({MorceauRiff("VP8X", Octets(10, 0)), MorceauRiff("ALPH", Octets(7, 1)),
+                    ImageVp8(),
+                    MorceauRiff("EXIF", BlocTiff({Ascii(36867, "2021:03:03 14:05:09")})),
+                    MorceauRiff("XMP ", OctetsDe(Paquet))})},
+        {"exif-prefixe.webp",
+         ImageWebP({ImageVp8(),
+                    MorceauRiff("EXIF", Concatener({OctetsDe(std::string_view("Exif\0\0", 6)),
+                                                    BlocTiff({Ascii(36867, "2021:03:03 14:05:09")},
+                                                             OrdreOctets::GrandBoutiste)}))})},
     };
 }
 

@@ -1,0 +1,29 @@
+// Outils des essais des conteneurs d'images autres que JPEG : lecture d'un fichier par le
+// lecteur d'en-tête, et images faites à partir des photos d'essai.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "catalogue/entetes/ChampsDates.h"
+#include "catalogue/entetes/FormatsImage.h"
+#include "catalogue/entetes/LecteurEnTete.h"
+
+namespace tests {
+
+struct LectureFichier {
+    catalogue::ChampsDates Champs;  // paquet XMP analysé
+    bool AvecXmp = false;
+    std::size_t OctetsLus = 0;  // pris au fichier
+};
+
+// Lecture par LecteurEnTete::Lire, comme le parcours d'un dossier.
+LectureFichier LireParDescripteur(catalogue::LecteurEnTete& Lecteur, const std::string& Chemin,
+                                  catalogue::FormatImage Format);
+
+// La photo réduite par ImageMagick dans le format de l'extension de Destination, sans ses
+// métadonnées, puis toutes celles de la photo recopiées par exiftool, qui les écrit à sa
+// façon.
+void ConvertirPhoto(const std::string& Photo, const std::string& Destination);
+
+}  // namespace tests
