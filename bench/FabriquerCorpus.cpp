@@ -5,6 +5,8 @@
 // données de l'image, elle rend chaque fichier distinct sans toucher à l'en-tête.
 // Au-delà de --distinctes K (20 000 par défaut), les images sont des liens physiques vers
 // les K premières, pour que le million tienne sur le disque.
+// Avec --extension EXT (heic...), les photographies sources sont celles de cette extension et
+// les images en prennent le nom.
 // Le corpus est fait dans DESTINATION.partiel puis renommé : un dossier DESTINATION
 // présent est complet et n'est pas refait.
 #include <algorithm>
@@ -32,6 +34,7 @@ struct OptionsCorpus {
     fs::path Destination;
     std::uint64_t Images = 0;
     std::uint64_t Distinctes = 20000;
+    std::string Extension;  // vide : JPEG
 };
 
 struct DossierPrevu {
@@ -40,19 +43,40 @@ struct DossierPrevu {
     std::size_t Rang = 0;  // rang dans tout le corpus : choisit le style des noms et les à-côtés
 };
 
-bool EstJpeg(const fs::path& Chemin) {
-    std::string Extension = Chemin.extension().string();
-    for (char& C : Extension)
+std::string EnMinuscules(std::string Texte) {
+    for (char& C : Texte)
         if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-    return Extension == ".jpg" || Extension == ".jpeg";
+    return Texte;
+}
+
+bool EstSource(const fs::path& Chemin, const std::string& Voulue) {
+    const std::string Extension = EnMinuscules(Chemin.extension().string());
+    if (Voulue.empty()) return Extension == ".jpg" || Extension == ".jpeg";
+    return Extension == "." + EnMinuscules(Voulue);
+}
+
+// Le nom d'un style d'appareil, avec l'extension voulue dans la casse du style.
+std::string AvecExtension(std::string Nom, const std::string& Voulue) {
+    if (Voulue.empty()) return Nom;
+    const std::size_t Point = Nom.rfind('.');
+    if (Point == std::string::npos || Point + 1 >= Nom.size()) return Nom;
+    const bool Majuscules = Nom[Point + 1] >= 'A' && Nom[Point + 1] <= 'Z';
+    std::string Extension = EnMinuscules(Voulue);
+    if (Majuscules)
+        for (char& C : Extension)
+            if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 'a' + 'A');
+    Nom.replace(Point + 1, std::string::npos, Extension);
+    return Nom;
 }
 
 // Toutes les photographies du dossier, abîmées comprises, dans l'ordre de leurs chemins
 // pour que deux fabrications donnent le même corpus.
-std::vector<std::vector<char>> ChargerSources(const fs::path& Photos) {
+std::vector<std::vector<char>> ChargerSources(const fs::path& Photos,
+                                              const std::string& Extension) {
     std::vector<fs::path> Chemins;
     for (const auto& Entree : fs::recursive_directory_iterator(Photos))
-        if (Entree.is_regular_file() && EstJpeg(Entree.path())) Chemins.push_back(Entree.path());
+        if (Entree.is_regular_file() && EstSource(Entree.path(), Extension))
+            Chemins.push_back(Entree.path());
     std::sort(Chemins.begin(), Chemins.end());
     std::vector<std::vector<char>> Sources;
     for (const fs::path& Chemin : Chemins) {
@@ -193,7 +217,7 @@ void AjouterACotes(const fs::path& Dossier, const DossierPrevu& Prevu,
 }
 
 void Fabriquer(const OptionsCorpus& Options) {
-    const auto Sources = ChargerSources(Options.Photos);
+    const auto Sources = ChargerSources(Options.Photos, Options.Extension);
     const fs::path Partiel = Options.Destination.string() + ".partiel";
     fs::remove_all(Partiel);
     fs::create_directories(Partiel);
@@ -209,7 +233,8 @@ void Fabriquer(const OptionsCorpus& Options) {
         fs::create_directories(Dossier);
         std::vector<std::string> NomsImages;
         for (std::size_t I = 0; I < Prevu.Images; ++I, ++Numero) {
-            NomsImages.push_back(Noms.Suivant(Prevu.Rang % NomsDImages::NombreStyles));
+            NomsImages.push_back(AvecExtension(Noms.Suivant(Prevu.Rang % NomsDImages::NombreStyles),
+                                               Options.Extension));
             const fs::path Chemin = Dossier / NomsImages.back();
             if (Numero < Options.Distinctes) {
                 const auto& Source = Sources[Numero % Sources.size()];
@@ -249,12 +274,16 @@ int main(int argc, char** argv) {
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--distinctes") == 0 && I + 1 < argc)
             Valides = LireNombre(argv[++I], Options.Distinctes) && Valides;
+        else if (std::strcmp(argv[I], "--extension") == 0 && I + 1 < argc)
+            Options.Extension = argv[++I];
         else
             Positionnels.emplace_back(argv[I]);
     }
     if (!Valides || Positionnels.size() != 3 ||
         !LireNombre(Positionnels[2].c_str(), Options.Images)) {
-        std::fputs("usage : fabriquer_corpus PHOTOS DESTINATION N [--distinctes K]\n", stderr);
+        std::fputs(
+            "usage : fabriquer_corpus PHOTOS DESTINATION N [--distinctes K] [--extension EXT]\n",
+            stderr);
         return 2;
     }
     Options.Photos = Positionnels[0];

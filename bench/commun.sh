@@ -34,6 +34,28 @@ fabriquer_corpus() {
   corpus_fait="$dossier"
 }
 
+# Les photographies en HEIC, leurs métadonnées recopiées par exiftool, faites une fois ; puis
+# le corpus de N images HEIC fait d'elles (bench/corpus-heic-N).
+fabriquer_corpus_heic() {
+  local n="$1" f nom
+  local sources="$racine/bench/corpus-sources-heic"
+  if [ ! -d "$sources" ]; then
+    rm -rf "$sources.partiel"
+    mkdir -p "$sources.partiel"
+    echo "\$ convert … -quality 60 …heic ; exiftool -TagsFromFile … (photographies de $photos)" >&2
+    while IFS= read -r -d '' f; do
+      nom="$(basename "${f%.*}")"
+      # Une image que ImageMagick ne lit pas (abîmée) n'a pas de pendant HEIC.
+      convert "$f" -quality 60 "$sources.partiel/$nom.heic" 2>/dev/null || continue
+      exiftool -q -q -overwrite_original -TagsFromFile "$f" -all:all "$sources.partiel/$nom.heic" || true
+    done < <(find "$photos" -type f \( -iname '*.jpg' -o -iname '*.jpeg' \) -print0 | sort -z)
+    mv "$sources.partiel" "$sources"
+  fi
+  local dossier="$racine/bench/corpus-heic-$n"
+  annoncer "$(printf '%q ' "$fabrique" "$sources" "$dossier" "$n" --extension heic)" >&2
+  corpus_fait="$dossier"
+}
+
 # Secondes écoulées pendant la commande ; un échec arrête tout : un chiffre d'une
 # commande ratée ne voudrait rien dire.
 chronometrer() {
