@@ -52,7 +52,7 @@ std::string EnMinuscules(std::string Texte) {
 bool EstSource(const fs::path& Chemin, const std::string& Voulue) {
     const std::string Extension = EnMinuscules(Chemin.extension().string());
     if (Voulue.empty()) return Extension == ".jpg" || Extension == ".jpeg";
-    return Extension == "." + EnMinuscules(Voulue);
+    return !Extension.empty() && Extension.substr(1) == EnMinuscules(Voulue);
 }
 
 // Le nom d'un style d'appareil, avec l'extension voulue dans la casse du style.
