@@ -82,6 +82,12 @@ class ArbreDeFormats : public ::testing::Test {
         JpegSeuls.CreerDossier("photos/formats/divers");
         JpegSeuls.CreerDossier("photos/formats/telephones");
         JpegSeuls.CreerDossier("photos/formats/tiff");
+        // Une copie prend l'heure de sa copie : la même date pour toutes, que les photos sans
+        // date de prise de vue se montrent pareil dans les deux arbres.
+        for (const tests::DossierTemporaire* D : {&Melange, &JpegSeuls})
+            for (const auto& Entree : fs::recursive_directory_iterator(D->Chemin()))
+                if (Entree.is_regular_file())
+                    tests::FixerDateModification(Entree.path().string(), 1600000000);
     }
 
     static catalogue::TextesCatalogue Lister(const tests::DossierTemporaire& D, bool TousFormats) {
