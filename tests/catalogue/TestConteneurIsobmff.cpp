@@ -290,3 +290,151 @@ TEST(ConteneurIsobmff, FormesValides) {
 }
 
 }  // namespace
+
+namespace {
+
+// Remplace la taille d'une boîte de Image en Position.
+Octets AvecTaille(Octets Image, std::size_t Position, std::uint32_t Taille) {
+    const Octets Texte = tests::Entier32(Taille, tests::OrdreOctets::GrandBoutiste);
+    std::copy(Texte.begin(), Texte.end(), Image.begin() + static_cast<long>(Position));
+    return Image;
+}
+
+// Boîte de Contenu.size() octets dont la taille est recalculée après coupe.
+Octets Coupee(const Octets& B, std::size_t Garder) {
+    return AvecTaille(Octets(B.begin(), B.begin() + static_cast<long>(Garder)), 0,
+                      static_cast<std::uint32_t>(Garder));
+}
+
+// iloc version 1 sans aucun champ de place ni de longueur : chaque élément annonce 65535
+// étendues de 0 octet.
+Octets IlocSansTailles() {
+    Octets Contenu{0x00, 0x00, 0xFF, 0xFF};
+    for (std::uint16_t I = 1; I <= 2000; ++I)
+        Contenu.insert(Contenu.end(), {static_cast<std::uint8_t>(I >> 8),
+                                       static_cast<std::uint8_t>(I), 0, 0, 0, 0, 0xFF, 0xFF});
+    return tests::BoitePleine("iloc", 1, Contenu);
+}
+
+// Profondeur boîtes Type les unes dans les autres autour de Fond, en-têtes écrits d'un trait.
+Octets Imbriquees(std::string_view Type, std::size_t Profondeur, const Octets& Fond) {
+    const std::size_t EnTete = Type == "meta" ? 12 : 8;
+    Octets B;
+    for (std::size_t I = 0; I < Profondeur; ++I) {
+        const auto Taille = static_cast<std::uint32_t>((Profondeur - I) * EnTete + Fond.size());
+        const Octets Debut = Concatener({tests::Entier32(Taille, tests::OrdreOctets::GrandBoutiste),
+                                         OctetsDe(Type), Type == "meta" ? Octets(4, 0) : Octets{}});
+        B.insert(B.end(), Debut.begin(), Debut.end());
+    }
+    B.insert(B.end(), Fond.begin(), Fond.end());
+    return B;
+}
+
+TEST(ConteneurIsobmff, FormesHostilesSansDateNiFaute) {
+    const string D1 = "2020:01:02 03:04:05";
+    const std::vector<ElementHeif> Exif1 = {ElementExif(D1)};
+    const Octets Normale = tests::ImageHeif(Exif1);
+    const std::size_t Meta = tests::Ftyp().size();
+    const Octets ContenuMeta(Normale.begin() + static_cast<long>(Meta) + 8, Normale.end());
+    const auto Remplacer = [&](auto Defaire) { return HeifDefait(Exif1, Defaire); };
+    const auto PiecesLoin = tests::PiecesMeta(Exif1, 0xFFFFFF00);
+    ElementHeif ExifLoin = ElementExif(D1);
+    std::fill_n(ExifLoin.Donnees.begin(), 4, 0xFF);
+    const ChampsDates Rien;
+    const std::vector<CasFabrique> Table = {
+        // Témoin : les pièces intactes donnent la date, chaque cas n'en défait qu'une.
+        {"témoin", Remplacer([](tests::PiecesHeif P) {
+             return Concatener({P.Iinf, P.Iloc});
+         }),
+         Dates(D1, std::nullopt)},
+        {"vide", {}, Rien},
+        {"PNG nommé .heic",
+         Concatener({Octets{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, Octets(100, 0)}), Rien},
+        {"JPEG nommé .heic", tests::ImageJpeg({tests::SegmentExif({Ascii(36867, D1)})}), Rien},
+        {"ftyp seul", tests::Ftyp(), Rien},
+        {"ftyp coupé", Octets(Normale.begin(), Normale.begin() + 10), Rien},
+        {"meta plus grande que le fichier", AvecTaille(Normale, Meta, 0x7FFFFFF0), Rien},
+        {"meta plus petite que son en-tête", AvecTaille(Normale, Meta, 4), Rien},
+        {"taille 64 bits au-delà de la fin",
+         Concatener(
+             {tests::Ftyp(), tests::BoiteGrande(std::uint64_t{1} << 62, "meta", ContenuMeta)}),
+         Rien},
+        {"taille 64 bits coupée",
+         Concatener({tests::Ftyp(), Octets{0, 0, 0, 1, 'm', 'e', 't', 'a', 0}}), Rien},
+        {"taille 64 bits plus petite que l'en-tête",
+         Concatener({tests::Ftyp(), tests::BoiteGrande(15, "meta", ContenuMeta)}), Rien},
+        {"fichier coupé dans meta", Octets(Normale.begin(), Normale.begin() + 100), Rien},
+        {"étendue hors du fichier",
+         Concatener({tests::Ftyp(), tests::MetaHeif(PiecesLoin), Boite("mdat", PiecesLoin.Mdat)}),
+         Rien},
+        {"décalage de l'en-tête TIFF hors de l'élément", tests::ImageHeif({ExifLoin}), Rien},
+        {"millions d'éléments annoncés, aucun présent", Remplacer([](tests::PiecesHeif P) {
+             return Concatener(
+                 {P.Iinf, tests::BoitePleine("iloc", 2, Octets{0x44, 0, 0xFF, 0xFF, 0xFF, 0xFF})});
+         }),
+         Rien},
+        {"étendues de 0 octet par millions", Remplacer([](tests::PiecesHeif P) {
+             return Concatener({P.Iinf, IlocSansTailles()});
+         }),
+         Rien},
+        {"infe coupé", Remplacer([](tests::PiecesHeif P) {
+             return Concatener(
+                 {tests::BoitePleine("iinf", 0,
+                                     Concatener({Octets{0, 1}, Coupee(P.Iinf, 12 + 2 + 8 + 5)})),
+                  P.Iloc});
+         }),
+         Rien},
+        {"iloc coupé", Remplacer([](tests::PiecesHeif P) {
+             return Concatener({P.Iinf, Coupee(P.Iloc, P.Iloc.size() - 3)});
+         }),
+         Rien},
+        {"iloc aux champs de 3 octets", Remplacer([](tests::PiecesHeif P) {
+             P.Iloc[12] = 0x33;
+             return Concatener({P.Iinf, P.Iloc});
+         }),
+         Rien},
+        {"iloc version 3", Remplacer([](tests::PiecesHeif P) {
+             P.Iloc[8] = 3;
+             return Concatener({P.Iinf, P.Iloc});
+         }),
+         Rien},
+        {"données dans un autre fichier", Remplacer([](tests::PiecesHeif P) {
+             P.Iloc[21] = 1;  // data_reference_index
+             return Concatener({P.Iinf, P.Iloc});
+         }),
+         Rien},
+        {"étendue de longueur nulle", Remplacer([](tests::PiecesHeif P) {
+             std::fill_n(P.Iloc.end() - 4, 4, 0);
+             return Concatener({P.Iinf, P.Iloc});
+         }),
+         Rien},
+        {"sans iloc", Remplacer([](tests::PiecesHeif P) { return P.Iinf; }), Rien},
+        {"idat trop court",
+         [&] {
+             const std::vector<ElementHeif> DansIdat = {{"Exif", Exif(D1), {}, true}};
+             auto P = tests::PiecesMeta(DansIdat, 0);
+             P.Idat.resize(10);
+             return Concatener({tests::Ftyp(), tests::MetaHeif(P)});
+         }(),
+         Rien},
+        {"meta imbriquées très profond",
+         Concatener({tests::Ftyp(), Imbriquees("meta", 20000, ContenuMeta)}), Rien},
+        {"moov imbriqués très profond",
+         Concatener({tests::Ftyp("crx "), Imbriquees("moov", 20000, {})}), Rien},
+        {"uuid XMP trop court",
+         Concatener({tests::Ftyp("crx "), Boite("uuid", Octets{0xbe, 0x7a, 0xcf, 0xcb})}), Rien},
+        {"cent mille boîtes vides",
+         [] {
+             Octets Image = tests::Ftyp();
+             for (int I = 0; I < 100000; ++I) {
+                 const Octets Vide = Boite("free", {});
+                 Image.insert(Image.end(), Vide.begin(), Vide.end());
+             }
+             return Image;
+         }(),
+         Rien},
+    };
+    Verifier(Table);
+}
+
+}  // namespace
