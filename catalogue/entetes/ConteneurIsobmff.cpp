@@ -175,9 +175,10 @@ std::string_view LireChaine(std::span<const std::uint8_t> Octets, std::size_t& P
 void LireInfe(std::span<const std::uint8_t> Contenu, ElementsCherches& Cherches) {
     Curseur Lecture(Contenu);
     const auto VersionDrapeaux = Lecture.Lire(4);
-    const auto Version = VersionDrapeaux ? std::optional{*VersionDrapeaux >> 24} : std::nullopt;
-    if (!Version || (*Version != 2 && *Version != 3)) return;
-    const auto Id = Lecture.Lire(*Version == 2 ? 2 : 4);
+    if (!VersionDrapeaux) return;
+    const std::uint64_t Version = *VersionDrapeaux >> 24;
+    if (Version != 2 && Version != 3) return;
+    const auto Id = Lecture.Lire(Version == 2 ? 2 : 4);
     const bool Protection = Lecture.Lire(2).has_value();
     const auto Type = Lecture.Lire(4);
     if (!Id || !Protection || !Type) return;
@@ -185,7 +186,7 @@ void LireInfe(std::span<const std::uint8_t> Contenu, ElementsCherches& Cherches)
     if (*Type == ElementExif && !Cherches.Exif) {
         Cherches.Exif = Element;
     } else if (*Type == ElementMime && !Cherches.Xmp) {
-        std::size_t Position = 12 + (*Version == 2 ? 0 : 2);
+        std::size_t Position = 12 + (Version == 2 ? 0 : 2);
         LireChaine(Contenu, Position);  // nom de l'élément
         if (Position <= Contenu.size() && LireChaine(Contenu, Position) == TypeXmp)
             Cherches.Xmp = Element;
@@ -243,23 +244,23 @@ PlacesElements LireIloc(std::span<const std::uint8_t> Contenu, const ElementsChe
     const auto Tailles = Lecture.Lire(1);
     const auto TaillesBase = Lecture.Lire(1);
     if (!VersionDrapeaux || !Tailles || !TaillesBase) return Places;
-    const std::optional<std::uint64_t> Version = *VersionDrapeaux >> 24;
-    if (*Version > 2) return Places;
+    const std::uint64_t Version = *VersionDrapeaux >> 24;
+    if (Version > 2) return Places;
     const std::uint64_t TailleDecalage = *Tailles >> 4, TailleLongueur = *Tailles & 0xF;
     const std::uint64_t TailleBase = *TaillesBase >> 4;
-    const std::uint64_t TailleIndex = *Version >= 1 ? *TaillesBase & 0xF : 0;
+    const std::uint64_t TailleIndex = Version >= 1 ? *TaillesBase & 0xF : 0;
     if (!EstTailleChamp(TailleDecalage) || !EstTailleChamp(TailleLongueur) ||
         !EstTailleChamp(TailleBase) || !EstTailleChamp(TailleIndex))
         return Places;
-    const std::size_t TailleEtendue =
+    const auto TailleEtendue =
         static_cast<std::size_t>(TailleIndex + TailleDecalage + TailleLongueur);
-    const std::size_t TailleId = *Version < 2 ? 2 : 4;
+    const std::size_t TailleId = Version < 2 ? 2 : 4;
     const auto Nombre = Lecture.Lire(TailleId);
     bool ExifVu = !Cherches.Exif, XmpVu = !Cherches.Xmp;
     // Chaque élément prend au moins 6 octets : un nombre annoncé démesuré s'arrête vite.
     for (std::uint64_t I = 0; Nombre && I < *Nombre && !(ExifVu && XmpVu); ++I) {
         const auto Id = Lecture.Lire(TailleId);
-        const auto Methode = *Version >= 1 ? Lecture.Lire(2) : std::optional<std::uint64_t>{0};
+        const auto Methode = Version >= 1 ? Lecture.Lire(2) : std::optional<std::uint64_t>{0};
         const auto Reference = Lecture.Lire(2);
         const auto Base = Lecture.Lire(static_cast<std::size_t>(TailleBase));
         const auto NombreEtendues = Lecture.Lire(2);
