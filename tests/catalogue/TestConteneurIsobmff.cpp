@@ -244,12 +244,6 @@ TEST(ConteneurIsobmff, FormesValides) {
     SansDecalage.Donnees.erase(SansDecalage.Donnees.begin(), SansDecalage.Donnees.begin() + 4);
     ElementHeif DecalageNul = SansDecalage;
     DecalageNul.Donnees.insert(DecalageNul.Donnees.begin(), 4, 0);
-    // Le premier IFD du CMT2 est l'IFD Exif : DateTimeOriginal après l'IFD, SubSecTimeOriginal
-    // "25" en place.
-    const Octets IfdExif = Concatener(
-        {tests::EnTeteTiff(tests::OrdreOctets::PetitBoutiste),
-         tests::Ifd({{36867, 2, 20, 38}, {37521, 2, 3, 0x3532}}, tests::OrdreOctets::PetitBoutiste),
-         OctetsDe(D1), Octets{0}});
     const std::vector<CasFabrique> Table = {
         {"Exif et XMP", tests::ImageHeif({ElementImage(), ElementExif(D1), ElementXmp(X1)}),
          Dates(D1, X1)},
@@ -283,7 +277,8 @@ TEST(ConteneurIsobmff, FormesValides) {
                         return Concatener({P.Iinf, P.Iloc});
                     }),
          Dates(D1, std::nullopt)},
-        {"CR3", tests::ImageCr3(IfdExif, tests::PaquetXmp({{"xmp:CreateDate", X1}})),
+        {"CR3",
+         tests::ImageCr3(tests::BlocCmt2(D1, "25"), tests::PaquetXmp({{"xmp:CreateDate", X1}})),
          Dates(D1, X1)},
     };
     Verifier(Table);

@@ -103,6 +103,19 @@ Octets ImageHeif(const std::vector<ElementHeif>& Elements, std::uint32_t Version
     return Concatener({Debut, MetaHeif(Pieces), Boite("mdat", Pieces.Mdat)});
 }
 
+Octets BlocCmt2(std::string_view Date, std::string_view FractionSecondes) {
+    constexpr auto Ordre = OrdreOctets::PetitBoutiste;
+    std::uint32_t EnPlace = 0;
+    for (std::size_t I = FractionSecondes.size(); I-- > 0;)
+        EnPlace = EnPlace << 8 | static_cast<std::uint8_t>(FractionSecondes[I]);
+    const auto Longueur = static_cast<std::uint32_t>(Date.size() + 1);
+    const auto Fraction = static_cast<std::uint32_t>(FractionSecondes.size() + 1);
+    // En-tête 8, IFD de deux entrées 2 + 24 + 4 : la date suit.
+    return Concatener({EnTeteTiff(Ordre),
+                       Ifd({{36867, 2, Longueur, 38}, {37521, 2, Fraction, EnPlace}}, Ordre),
+                       OctetsDe(Date), Octets{0}});
+}
+
 Octets ImageCr3(const Octets& Cmt2, std::string_view Xmp) {
     const Octets Canon = Concatener({Octets{0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0, 0x81,
                                             0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48},

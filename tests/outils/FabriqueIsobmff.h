@@ -52,6 +52,10 @@ Octets MetaHeif(const PiecesHeif& Pieces);
 // identifiants 1, 2...
 Octets ImageHeif(const std::vector<ElementHeif>& Elements, std::uint32_t VersionIloc = 1);
 
+// Bloc TIFF dont le premier IFD est l'IFD Exif, comme le CMT2 d'un CR3 : DateTimeOriginal
+// après l'IFD, SubSecTimeOriginal (3 caractères au plus) en place.
+Octets BlocCmt2(std::string_view Date, std::string_view FractionSecondes);
+
 // ftyp "crx ", moov avec la boîte uuid de Canon (CMT1 vide, CMT2), uuid du XMP, mdat.
 Octets ImageCr3(const Octets& Cmt2, std::string_view Xmp);
 
