@@ -229,6 +229,23 @@ void Verifier(const std::vector<CasFabrique>& Table) {
     }
 }
 
+// L'iloc d'un seul élément, en version 1, réécrite avec une base et une place sur 8 octets
+// et un index sur 4 : base + place donnent la même étendue.
+Octets IlocLarge(const Octets& Iloc) {
+    const auto Entier = [&](std::size_t Depuis) {
+        std::uint32_t V = 0;
+        for (std::size_t I = 0; I < 4; ++I) V = V << 8 | Iloc[Iloc.size() - Depuis + I];
+        return V;
+    };
+    const std::uint32_t Place = Entier(8), Longueur = Entier(4);
+    constexpr auto Ordre = tests::OrdreOctets::GrandBoutiste;
+    return tests::BoitePleine(
+        "iloc", 1,
+        Concatener({Octets{0x84, 0x84, 0, 1, 0, 1, 0, 0, 0, 0}, tests::Entier64(Place - 100),
+                    Octets{0, 1}, tests::Entier32(7, Ordre), tests::Entier64(100),
+                    tests::Entier32(Longueur, Ordre)}));
+}
+
 TEST(ConteneurIsobmff, FormesValides) {
     const string D1 = "2020:01:02 03:04:05", X1 = "2021-06-07T08:09:10";
     auto Coupe = [](ElementHeif E, std::uint32_t Morceaux) {
@@ -276,6 +293,22 @@ TEST(ConteneurIsobmff, FormesValides) {
                         std::fill_n(P.Iloc.begin() + 14, 2, 0xFF);
                         return Concatener({P.Iinf, P.Iloc});
                     }),
+         Dates(D1, std::nullopt)},
+        // Place sur 8 octets, base sur 8 octets, index sur 4 : la même étendue autrement écrite.
+        {"iloc aux champs de 8 octets",
+         HeifDefait({ElementExif(D1)},
+                    [](tests::PiecesHeif P) {
+                        return Concatener({P.Iinf, IlocLarge(P.Iloc)});
+                    }),
+         Dates(D1, std::nullopt)},
+        // Dans idat, les places ne dépendent pas de ce qui précède meta.
+        {"ftyp en taille 64 bits",
+         [&] {
+             const Octets Ftyp = tests::Ftyp();
+             const Octets Contenu(Ftyp.begin() + 8, Ftyp.end());
+             return Concatener({tests::BoiteGrande(16 + Contenu.size(), "ftyp", Contenu),
+                                tests::MetaHeif(tests::PiecesMeta({EnIdat(ElementExif(D1))}, 0))});
+         }(),
          Dates(D1, std::nullopt)},
         {"CR3",
          tests::ImageCr3(tests::BlocCmt2(D1, "25"), tests::PaquetXmp({{"xmp:CreateDate", X1}})),
