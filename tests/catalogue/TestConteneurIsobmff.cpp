@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -120,7 +121,7 @@ TEST(ConteneurIsobmff, LesTelephonesNeFontPasLireLImage) {
         std::size_t FinMeta;   // selon exiftool -v
         std::size_t Elements;  // tailles des éléments Exif et XMP
     };
-    const Cas Table[] = {
+    const std::vector<Cas> Table = {
         {"telephones/HMD_Nokia_8.3_5G.heif", 3212, 529},
         {"telephones/IMG_5195.HEIC", 3015, 2468 + 2543},
         {"telephones/iphone_13_pro_max.HEIC", 3749, 2456 + 363},
@@ -196,7 +197,7 @@ Octets HeifDefait(const std::vector<ElementHeif>& Elements, Faire&& Defaire) {
         {Debut, tests::BoitePleine("meta", 0, Defaire(Pieces)), Boite("mdat", Pieces.Mdat)});
 }
 
-ChampsDates Dates(std::optional<string> Exif, std::optional<string> Xmp) {
+ChampsDates Dates(const std::optional<string>& Exif, std::optional<string> Xmp) {
     ChampsDates Champs;
     if (Exif) {
         Champs.DateTimeOriginal = Exif;
@@ -297,7 +298,7 @@ TEST(ConteneurIsobmff, FormesValides) {
         // Place sur 8 octets, base sur 8 octets, index sur 4 : la même étendue autrement écrite.
         {"iloc aux champs de 8 octets",
          HeifDefait({ElementExif(D1)},
-                    [](tests::PiecesHeif P) {
+                    [](const tests::PiecesHeif& P) {
                         return Concatener({P.Iinf, IlocLarge(P.Iloc)});
                     }),
          Dates(D1, std::nullopt)},
@@ -371,7 +372,7 @@ TEST(ConteneurIsobmff, FormesHostilesSansDateNiFaute) {
     const ChampsDates Rien;
     const std::vector<CasFabrique> Table = {
         // Témoin : les pièces intactes donnent la date, chaque cas n'en défait qu'une.
-        {"témoin", Remplacer([](tests::PiecesHeif P) {
+        {"témoin", Remplacer([](const tests::PiecesHeif& P) {
              return Concatener({P.Iinf, P.Iloc});
          }),
          Dates(D1, std::nullopt)},
@@ -396,23 +397,23 @@ TEST(ConteneurIsobmff, FormesHostilesSansDateNiFaute) {
          Concatener({tests::Ftyp(), tests::MetaHeif(PiecesLoin), Boite("mdat", PiecesLoin.Mdat)}),
          Rien},
         {"décalage de l'en-tête TIFF hors de l'élément", tests::ImageHeif({ExifLoin}), Rien},
-        {"millions d'éléments annoncés, aucun présent", Remplacer([](tests::PiecesHeif P) {
+        {"millions d'éléments annoncés, aucun présent", Remplacer([](const tests::PiecesHeif& P) {
              return Concatener(
                  {P.Iinf, tests::BoitePleine("iloc", 2, Octets{0x44, 0, 0xFF, 0xFF, 0xFF, 0xFF})});
          }),
          Rien},
-        {"étendues de 0 octet par millions", Remplacer([](tests::PiecesHeif P) {
+        {"étendues de 0 octet par millions", Remplacer([](const tests::PiecesHeif& P) {
              return Concatener({P.Iinf, IlocSansTailles()});
          }),
          Rien},
-        {"infe coupé", Remplacer([](tests::PiecesHeif P) {
+        {"infe coupé", Remplacer([](const tests::PiecesHeif& P) {
              return Concatener(
                  {tests::BoitePleine("iinf", 0,
                                      Concatener({Octets{0, 1}, Coupee(P.Iinf, 12 + 2 + 8 + 5)})),
                   P.Iloc});
          }),
          Rien},
-        {"iloc coupé", Remplacer([](tests::PiecesHeif P) {
+        {"iloc coupé", Remplacer([](const tests::PiecesHeif& P) {
              return Concatener({P.Iinf, Coupee(P.Iloc, P.Iloc.size() - 3)});
          }),
          Rien},
@@ -436,7 +437,7 @@ TEST(ConteneurIsobmff, FormesHostilesSansDateNiFaute) {
              return Concatener({P.Iinf, P.Iloc});
          }),
          Rien},
-        {"sans iloc", Remplacer([](tests::PiecesHeif P) { return P.Iinf; }), Rien},
+        {"sans iloc", Remplacer([](const tests::PiecesHeif& P) { return P.Iinf; }), Rien},
         {"idat trop court",
          [&] {
              const std::vector<ElementHeif> DansIdat = {{"Exif", Exif(D1), {}, true}};
