@@ -322,7 +322,8 @@ std::optional<std::span<const std::uint8_t>> LireElement(SourceOctets& Source,
 // "Exif\0\0", que certains écrivent aussi sans décalage.
 void LireDonneesExif(std::span<const std::uint8_t> Donnees, ChampsDates& Champs) {
     const OctetsVerifies Octets(Donnees);
-    if (Octets.Commence(0, SignatureExif)) return LireBlocTiff(Octets.Suite(6), Champs);
+    if (Octets.Commence(0, SignatureExif))
+        return LireBlocTiff(Octets.Suite(SignatureExif.size()), Champs);
     const auto Decalage = Octets.Lire32(0);
     if (!Decalage || !EstPlageDans(Donnees.size(), 4, *Decalage)) return;
     std::size_t Debut = 4 + std::size_t{*Decalage};
