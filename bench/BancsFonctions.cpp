@@ -11,6 +11,8 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -61,7 +63,8 @@ void AnalyserEnMemoire(benchmark::State& Etat, const std::string& Chemin) {
 // Le même en-tête lu d'un fichier en cache : ajoute l'appel read() et le tampon réutilisé.
 // Lecture rend tous les champs, ou la date de prise de vue comme le parcours.
 template <typename Lecture>
-void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Lire) {
+void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Lire,
+                   catalogue::FormatImage Format) {
     const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (Descripteur < 0) {
         Etat.SkipWithError(("illisible : " + Chemin).c_str());
@@ -70,12 +73,41 @@ void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Li
     catalogue::LecteurEnTete Lecteur;
     for (auto _ : Etat) {
         lseek(Descripteur, 0, SEEK_SET);
-        auto Resultat = Lire(Lecteur.Lire(Descripteur));
+        auto Resultat = Lire(Lecteur.Lire(Descripteur, Format));
         benchmark::DoNotOptimize(Resultat);
     }
     close(Descripteur);
     Etat.SetItemsProcessed(Etat.iterations());
 }
+
+// Les mêmes photos en HEIC (ImageMagick, métadonnées copiées par exiftool), dans un dossier
+// temporaire : ce qu'un conteneur ISOBMFF coûte de plus qu'un JPEG.
+class HeicDesPhotos {
+  public:
+    HeicDesPhotos() {
+        std::string Modele =
+            (std::filesystem::temp_directory_path() / "bancs-heic-XXXXXX").string();
+        if (mkdtemp(Modele.data())) Dossier_ = Modele;
+    }
+    ~HeicDesPhotos() {
+        if (!Dossier_.empty()) std::filesystem::remove_all(Dossier_);
+    }
+    HeicDesPhotos(const HeicDesPhotos&) = delete;
+    HeicDesPhotos& operator=(const HeicDesPhotos&) = delete;
+
+    // Chemin du HEIC fait de la photo ; vide quand les outils manquent.
+    std::string Faire(const std::string& Photo, const std::string& Nom) const {
+        if (Dossier_.empty()) return {};
+        const std::string Chemin = Dossier_ + "/" + Nom + ".heic";
+        const std::string Commande = "convert '" + Photo + "' -resize 10% '" + Chemin +
+                                     "' && exiftool -q -overwrite_original -TagsFromFile '" +
+                                     Photo + "' -all:all '" + Chemin + "'";
+        return std::system(Commande.c_str()) == 0 ? Chemin : std::string{};
+    }
+
+  private:
+    std::string Dossier_;
+};
 
 catalogue::ChampsDates TousLesChamps(const catalogue::EnTeteImage& EnTete) {
     return catalogue::ChampsComplets(EnTete);
@@ -168,10 +200,22 @@ int main(int argc, char** argv) {
                                      AnalyserEnMemoire, Chemin);
         benchmark::RegisterBenchmark((std::string("LecteurEnTeteJpeg_Lire/") + E.Sorte).c_str(),
                                      LireDuFichier<decltype(&TousLesChamps)>, Chemin,
-                                     &TousLesChamps);
+                                     &TousLesChamps, catalogue::FormatImage::Jpeg);
         benchmark::RegisterBenchmark((std::string("PremiereDateDesSources/") + E.Sorte).c_str(),
                                      LireDuFichier<decltype(&catalogue::PremiereDateDesSources)>,
-                                     Chemin, &catalogue::PremiereDateDesSources);
+                                     Chemin, &catalogue::PremiereDateDesSources,
+                                     catalogue::FormatImage::Jpeg);
+    }
+    const HeicDesPhotos Heic;
+    for (const char* Nom : {"Canon_40D", "Nikon_D70", "Pentax_K10D"}) {
+        const std::string Jpeg = Photos + "/" + Nom + ".jpg";
+        const std::string Image = Heic.Faire(Jpeg, Nom);
+        benchmark::RegisterBenchmark((std::string("LecteurEnTete_Lire/Jpeg/") + Nom).c_str(),
+                                     LireDuFichier<decltype(&TousLesChamps)>, Jpeg, &TousLesChamps,
+                                     catalogue::FormatImage::Jpeg);
+        benchmark::RegisterBenchmark((std::string("LecteurEnTete_Lire/Heic/") + Nom).c_str(),
+                                     LireDuFichier<decltype(&TousLesChamps)>, Image, &TousLesChamps,
+                                     catalogue::FormatImage::Isobmff);
     }
     benchmark::RegisterBenchmark("ConstruireLigneCSV/TroisNiveaux", LigneCSV);
     benchmark::RegisterBenchmark("AjouterLigneCSV/TroisNiveaux", LigneCSVDuParcours);

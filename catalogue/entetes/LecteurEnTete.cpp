@@ -28,7 +28,9 @@ Conteneur ConteneurDe(FormatImage Format) {
         case FormatImage::Jpeg:
             return {ParcourirSegmentsJpeg, SourceDescripteur::MorceauJpeg, BudgetLecture};
         case FormatImage::Isobmff:
-            return {ParcourirIsobmff, 16 * Kio};
+            // La meta d'un téléphone (12 Mpx en tuiles) fait moins de 4 Kio : de la marge pour
+            // plus de tuiles, sans lire loin dans mdat.
+            return {ParcourirIsobmff, 8 * Kio};
         case FormatImage::Tiff:
             return {ParcourirTiff, 16 * Kio};
         case FormatImage::Raf:
@@ -42,6 +44,8 @@ Conteneur ConteneurDe(FormatImage Format) {
 }
 
 }  // namespace
+
+std::size_t MorceauDe(FormatImage Format) { return ConteneurDe(Format).Morceau; }
 
 EnTeteImage ParcourirConteneur(SourceOctets& Source, FormatImage Format) {
     return ConteneurDe(Format).Parcourir(Source);

@@ -15,6 +15,9 @@ namespace catalogue {
 // Parcours du conteneur de ce format dans une source.
 EnTeteImage ParcourirConteneur(SourceOctets& Source, FormatImage Format);
 
+// Taille du premier read() d'un fichier de ce format.
+std::size_t MorceauDe(FormatImage Format);
+
 // Lecture d'un en-tête en mémoire (octets du début du fichier) ; Travail garde ce que le
 // parcours fabrique, et doit vivre autant que l'en-tête.
 EnTeteImage LireEnTete(std::span<const std::uint8_t> Octets, FormatImage Format,

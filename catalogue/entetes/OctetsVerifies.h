@@ -58,6 +58,15 @@ class OctetsVerifies {
         return Valeur;
     }
 
+    // Les tailles sur 64 bits des boîtes ISOBMFF.
+    std::optional<std::uint64_t> Lire64(std::size_t Debut) const {
+        if (!Plage(Debut, 8)) return std::nullopt;
+        const auto Haut = Lire32(GrandBoutiste_ ? Debut : Debut + 4);
+        const auto Bas = Lire32(GrandBoutiste_ ? Debut + 4 : Debut);
+        if (!Haut || !Bas) return std::nullopt;
+        return std::uint64_t{*Haut} << 32 | *Bas;
+    }
+
     // Les octets en Debut sont exactement Signature.
     bool Commence(std::size_t Debut, std::string_view Signature) const {
         const auto P = Plage(Debut, Signature.size());

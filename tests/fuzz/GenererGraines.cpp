@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "outils/FabriqueIsobmff.h"
 #include "outils/FabriqueJpeg.h"
 #include "outils/FabriquePngWebP.h"
 
@@ -31,7 +32,21 @@ std::vector<std::pair<std::string, Octets>> Graines() {
     const Octets Boucle =
         SegmentExif(Concatener({EnTeteTiff(OrdreOctets::PetitBoutiste),
                                 Ifd({{34665, 4, 1, 8}}, OrdreOctets::PetitBoutiste, 8)}));
+    // HEIF : éléments Exif et XMP dans mdat, dans idat, en morceaux ; CR3.
+    const Octets Tiff = BlocTiff({Ascii(36867, "2021:03:03 14:05:09"), Ascii(37521, "68")});
+    const ElementHeif ElementExif{"Exif", DonneesExif(Tiff), {}};
+    const ElementHeif ElementXmp{
+        "mime", OctetsDe(PaquetXmp({{"xmp:CreateDate", "2021-03-03T14:05:09.5+01:00"}})),
+        "application/rdf+xml"};
+    ElementHeif ExifIdat = ElementExif, XmpMorceaux = ElementXmp;
+    ExifIdat.DansIdat = true;
+    XmpMorceaux.Morceaux = 3;
     return {
+        {"exif-xmp.heic", ImageHeif({ElementExif, ElementXmp})},
+        {"idat-morceaux.heic", ImageHeif({ExifIdat, XmpMorceaux})},
+        {"iloc-v2.heic", ImageHeif({ElementXmp, ElementExif}, 2)},
+        {"cmt2.cr3", ImageCr3(BlocCmt2("2021:03:03 14:05:09", "68"),
+                              PaquetXmp({{"xmp:CreateDate", "2021-03-03"}}))},
         {"exif.jpg", ImageJpeg({Exif})},
         {"exif-mm.jpg", ImageJpeg({ExifGrand})},
         {"iptc.jpg", ImageJpeg({Iptc})},
