@@ -97,7 +97,8 @@ ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
         std::vector<char*> Argv;
         for (const std::string& A : Arguments) Argv.push_back(const_cast<char*>(A.c_str()));
         Argv.push_back(nullptr);
-        execv(Argv[0], Argv.data());
+        // Un nom sans chemin (exiftool, convert) se cherche dans PATH.
+        execvp(Argv[0], Argv.data());
         _exit(127);
     }
     return Recueillir(Enfant, Sortie, Erreurs);
