@@ -22,6 +22,7 @@ class OctetsVerifies {
         : Octets_(Octets), GrandBoutiste_(GrandBoutiste) {}
 
     std::size_t Taille() const { return Octets_.size(); }
+    bool GrandBoutiste() const { return GrandBoutiste_; }
 
     std::optional<std::span<const std::uint8_t>> Plage(std::size_t Debut,
                                                        std::size_t Longueur) const {
