@@ -27,6 +27,7 @@ EnTeteImage ParcourirRaf(SourceOctets& Source) {
     // Un aperçu qui commencerait dans l'en-tête n'en est pas un.
     if (Debut < FinChampsJpeg) return {};
     SourceDecalee Jpeg(Source, Debut, Longueur);
+    // Rien n'est lu après : la vue du paquet XMP, que le parcours JPEG prend en dernier, tient.
     return ParcourirSegmentsJpeg(Jpeg);
 }
 
