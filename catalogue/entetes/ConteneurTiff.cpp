@@ -39,10 +39,10 @@ bool EstMagiqueAdmise(std::uint16_t Magique) {
 
 // Octets d'un paquet rangé dans une entrée : octets, non défini, ou LONG pour l'IPTC que
 // Photoshop écrit ainsi.
-std::optional<ifd::PlaceValeur> PlacePaquet(const ifd::EntreeIfd& Entree) {
+std::optional<ifd::PlaceValeur> PlacePaquet(const VueSource& Tiff, const ifd::EntreeIfd& Entree) {
     if (Entree.Type == ifd::TypeOctet || Entree.Type == ifd::TypeNonDefini)
-        return ifd::PlaceDe(Entree, 1);
-    if (Entree.Type == ifd::TypeLong) return ifd::PlaceDe(Entree, 4);
+        return ifd::PlaceDe(Tiff, Entree, 1);
+    if (Entree.Type == ifd::TypeLong) return ifd::PlaceDe(Tiff, Entree, 4);
     return std::nullopt;
 }
 
@@ -60,17 +60,17 @@ Ifd0Lu LireIfd0(const VueSource& Tiff, std::uint32_t Ifd0) {
     ifd::ParcourirIfd(Tiff, Ifd0, [&](const ifd::EntreeIfd& Entree) {
         switch (Entree.Etiquette) {
             case ifd::EtiquetteIfdExif:
-                if (!Lu.IfdExif) Lu.IfdExif = ifd::PointeurIfdExif(Entree);
+                if (!Lu.IfdExif) Lu.IfdExif = ifd::PointeurIfdExif(Tiff, Entree);
                 break;
             case ifd::EtiquetteDateTimeOriginal:
                 GarderPremiere(Lu.DateTimeOriginal, ifd::LireTexte(Tiff, Entree));
                 break;
             case EtiquetteXmp:
-                if (!XmpVu) Lu.Xmp = PlacePaquet(Entree);
+                if (!XmpVu) Lu.Xmp = PlacePaquet(Tiff, Entree);
                 XmpVu = true;
                 break;
             case EtiquetteIptc:
-                if (!IptcVu) Lu.Iptc = PlacePaquet(Entree);
+                if (!IptcVu) Lu.Iptc = PlacePaquet(Tiff, Entree);
                 IptcVu = true;
                 break;
             default:

@@ -23,10 +23,11 @@ std::optional<std::pair<OctetsVerifies, std::uint32_t>> OuvrirBloc(
 void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
     const auto Ouvert = OuvrirBloc(Bloc);
     if (!Ouvert) return;
-    const auto& [Tiff, Ifd0] = *Ouvert;
+    const OctetsVerifies& Tiff = Ouvert->first;
+    const std::uint32_t Ifd0 = Ouvert->second;
     std::optional<std::uint32_t> IfdExif;
     ifd::ParcourirIfd(Tiff, Ifd0, [&](const ifd::EntreeIfd& Entree) {
-        if (!IfdExif) IfdExif = ifd::PointeurIfdExif(Entree);
+        if (!IfdExif) IfdExif = ifd::PointeurIfdExif(Tiff, Entree);
     });
     ifd::LireIfdExifDesigne(Tiff, Ifd0, IfdExif, Champs);
 }

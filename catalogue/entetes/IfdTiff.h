@@ -63,7 +63,6 @@ struct EntreeIfd {
     std::uint16_t Etiquette;
     std::uint16_t Type;
     std::uint32_t Nombre;
-    std::uint32_t ValeurEnPlace;  // les 4 derniers octets, lus dans l'ordre du bloc
     std::size_t PositionValeur;
 };
 
@@ -72,17 +71,21 @@ struct EntreeIfd {
 // démesuré ne coûte que les octets présents.
 template <typename Vue, typename Visiteur>
 void ParcourirIfd(const Vue& Tiff, std::size_t Debut, Visiteur&& Visiter) {
+    const bool Grand = Tiff.GrandBoutiste();
     const auto OctetsNombre = Tiff.Plage(Debut, 2);
     if (!OctetsNombre) return;
-    const std::uint16_t Nombre = *OctetsVerifies(*OctetsNombre, Tiff.GrandBoutiste()).Lire16(0);
+    const std::uint16_t Nombre = OctetsVerifies::Entier16(OctetsNombre->template first<2>(), Grand);
     // Debut tient dans les octets : Debut + 2 + 12 × 65535 ne peut pas déborder.
     for (std::size_t I = 0; I < Nombre; ++I) {
         const std::size_t Position = Debut + 2 + 12 * I;
         const auto Octets = Tiff.Plage(Position, 12);
         if (!Octets) return;
-        const OctetsVerifies Entree(*Octets, Tiff.GrandBoutiste());
-        Visiter(EntreeIfd{*Entree.Lire16(0), *Entree.Lire16(2), *Entree.Lire32(4),
-                          *Entree.Lire32(8), Position + 8});
+        const std::span<const std::uint8_t, 12> E = Octets->template first<12>();
+        // La valeur n'est lue que pour les étiquettes retenues.
+        Visiter(EntreeIfd{OctetsVerifies::Entier16(E.template first<2>(), Grand),
+                          OctetsVerifies::Entier16(E.template subspan<2, 2>(), Grand),
+                          OctetsVerifies::Entier32(E.template subspan<4, 4>(), Grand),
+                          Position + 8});
     }
 }
 
@@ -93,18 +96,30 @@ struct PlaceValeur {
     std::size_t Taille;
 };
 
-inline std::optional<PlaceValeur> PlaceDe(const EntreeIfd& Entree, std::size_t TailleValeur) {
+// Les 4 derniers octets d'une entrée, lus comme un entier de l'ordre du bloc.
+template <typename Vue>
+std::optional<std::uint32_t> ValeurEnPlace(const Vue& Tiff, const EntreeIfd& Entree) {
+    const auto Octets = Tiff.Plage(Entree.PositionValeur, 4);
+    if (!Octets) return std::nullopt;
+    return OctetsVerifies::Entier32(Octets->template first<4>(), Tiff.GrandBoutiste());
+}
+
+template <typename Vue>
+std::optional<PlaceValeur> PlaceDe(const Vue& Tiff, const EntreeIfd& Entree,
+                                   std::size_t TailleValeur) {
     const std::uint64_t Taille = std::uint64_t{Entree.Nombre} * TailleValeur;
     if (Taille > SIZE_MAX) return std::nullopt;
     if (Taille <= 4) return PlaceValeur{Entree.PositionValeur, static_cast<std::size_t>(Taille)};
-    return PlaceValeur{Entree.ValeurEnPlace, static_cast<std::size_t>(Taille)};
+    const auto Decalage = ValeurEnPlace(Tiff, Entree);
+    if (!Decalage) return std::nullopt;
+    return PlaceValeur{*Decalage, static_cast<std::size_t>(Taille)};
 }
 
 // Texte ASCII, ou non défini par indulgence, d'une entrée ; rien s'il sort des octets.
 template <typename Vue>
 std::optional<std::string> LireTexte(const Vue& Tiff, const EntreeIfd& Entree) {
     if (Entree.Type != TypeAscii && Entree.Type != TypeNonDefini) return std::nullopt;
-    const auto Place = PlaceDe(Entree, 1);
+    const auto Place = PlaceDe(Tiff, Entree, 1);
     if (!Place) return std::nullopt;
     const auto Valeur = Tiff.Plage(Place->Debut, Place->Taille);
     if (!Valeur) return std::nullopt;
@@ -112,10 +127,11 @@ std::optional<std::string> LireTexte(const Vue& Tiff, const EntreeIfd& Entree) {
 }
 
 // Pointeur vers l'IFD Exif (étiquette 34665) : un seul LONG ou IFD.
-inline std::optional<std::uint32_t> PointeurIfdExif(const EntreeIfd& Entree) {
+template <typename Vue>
+std::optional<std::uint32_t> PointeurIfdExif(const Vue& Tiff, const EntreeIfd& Entree) {
     if (Entree.Etiquette != EtiquetteIfdExif || Entree.Nombre != 1) return std::nullopt;
     if (Entree.Type != TypeLong && Entree.Type != TypeIfd) return std::nullopt;
-    return Entree.ValeurEnPlace;
+    return ValeurEnPlace(Tiff, Entree);
 }
 
 // Étiquettes de l'IFD Exif lues, et leur champ. OffsetTime (36880) n'y est pas : il est
