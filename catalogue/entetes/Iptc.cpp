@@ -16,10 +16,13 @@ bool EstSignatureRessource(const OctetsVerifies& Bloc, std::size_t Position) {
            Bloc.Commence(Position, "AgHg") || Bloc.Commence(Position, "DCSR");
 }
 
+}  // namespace
+
 // Jeu IPTC : 0x1C, enregistrement (1), numéro (1), longueur (2, grand-boutiste), valeur.
 // Une longueur dont le bit haut est mis est étendue : ses 15 bits bas donnent le nombre
 // d'octets de la vraie longueur qui suit. Les octets parasites avant 0x1C sont sautés.
-void LireJeuxIptc(const OctetsVerifies& Bloc, ChampsDates& Champs) {
+void LireJeuxIptc(std::span<const std::uint8_t> Jeux, ChampsDates& Champs) {
+    const OctetsVerifies Bloc(Jeux);
     std::size_t Position = 0;
     while (Position < Bloc.Taille()) {
         if (*Bloc.Lire8(Position) != MarqueJeuIptc) {
@@ -50,8 +53,6 @@ void LireJeuxIptc(const OctetsVerifies& Bloc, ChampsDates& Champs) {
     }
 }
 
-}  // namespace
-
 // Ressource : signature "8BIM" (4), identifiant (2), nom Pascal (longueur sur 1 octet
 // puis le texte, le tout complété à une taille paire), taille des données (4), données
 // complétées à une taille paire. Les données de la ressource 0x0404 sont les jeux IPTC.
@@ -68,7 +69,7 @@ void LireRessourcesPhotoshop(std::span<const std::uint8_t> Ressources, ChampsDat
         if (!Taille) return;
         const auto Donnees = Bloc.Plage(PositionTaille + 4, *Taille);
         if (!Donnees) return;
-        if (*Identifiant == RessourceIptc) LireJeuxIptc(OctetsVerifies(*Donnees), Champs);
+        if (*Identifiant == RessourceIptc) LireJeuxIptc(*Donnees, Champs);
         Position = PositionTaille + 4 + *Taille + (*Taille & 1u);
     }
 }

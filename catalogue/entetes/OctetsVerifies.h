@@ -22,6 +22,7 @@ class OctetsVerifies {
         : Octets_(Octets), GrandBoutiste_(GrandBoutiste) {}
 
     std::size_t Taille() const { return Octets_.size(); }
+    bool GrandBoutiste() const { return GrandBoutiste_; }
 
     std::optional<std::span<const std::uint8_t>> Plage(std::size_t Debut,
                                                        std::size_t Longueur) const {
@@ -43,19 +44,24 @@ class OctetsVerifies {
     std::optional<std::uint16_t> Lire16(std::size_t Debut) const {
         const auto P = Plage(Debut, 2);
         if (!P) return std::nullopt;
-        const unsigned A = (*P)[0], B = (*P)[1];
-        return static_cast<std::uint16_t>(GrandBoutiste_ ? (A << 8) | B : (B << 8) | A);
+        return Entier16(P->first<2>(), GrandBoutiste_);
     }
 
     std::optional<std::uint32_t> Lire32(std::size_t Debut) const {
         const auto P = Plage(Debut, 4);
         if (!P) return std::nullopt;
-        std::uint32_t Valeur = 0;
-        for (std::size_t I = 0; I < 4; ++I) {
-            const std::size_t J = GrandBoutiste_ ? I : 3 - I;
-            Valeur = (Valeur << 8) | (*P)[J];
-        }
-        return Valeur;
+        return Entier32(P->first<4>(), GrandBoutiste_);
+    }
+
+    // Entiers d'octets dont la taille est déjà sûre (une entrée d'IFD lue d'un bloc).
+    static std::uint16_t Entier16(std::span<const std::uint8_t, 2> P, bool GrandBoutiste) {
+        const unsigned A = P[0], B = P[1];
+        return static_cast<std::uint16_t>(GrandBoutiste ? (A << 8) | B : (B << 8) | A);
+    }
+
+    static std::uint32_t Entier32(std::span<const std::uint8_t, 4> P, bool GrandBoutiste) {
+        const std::uint32_t A = P[0], B = P[1], C = P[2], D = P[3];
+        return GrandBoutiste ? A << 24 | B << 16 | C << 8 | D : D << 24 | C << 16 | B << 8 | A;
     }
 
     // Les tailles sur 64 bits des boîtes ISOBMFF.

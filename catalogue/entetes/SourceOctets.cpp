@@ -19,6 +19,21 @@ std::optional<std::span<const std::uint8_t>> SourceMemoire::Obtenir(std::size_t 
     return OctetsVerifies(Octets_).Plage(Debut, Longueur);
 }
 
+std::optional<std::span<const std::uint8_t>> SourceDecalee::Obtenir(std::size_t Debut,
+                                                                    std::size_t Longueur) {
+    // Longueur_ et Base_ viennent du fichier : la partie peut annoncer plus qu'il ne contient.
+    if (!EstPlageDans(Longueur_, Debut, Longueur) || !EstPlageDans(SIZE_MAX, Base_, Debut))
+        return std::nullopt;
+    return Source_.Obtenir(Base_ + Debut, Longueur);
+}
+
+// Ce que la partie annonce, borné par ce que la source offre après Base_.
+std::optional<std::size_t> SourceDecalee::Taille() const {
+    const auto Totale = Source_.Taille();
+    if (!Totale) return std::nullopt;
+    return *Totale < Base_ ? 0 : std::min(Longueur_, *Totale - Base_);
+}
+
 SourceDescripteur::SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons,
                                      std::size_t Morceau, std::size_t Saut)
     : Descripteur_(Descripteur),

@@ -45,6 +45,24 @@ class SourceMemoire final : public SourceOctets {
     std::vector<std::uint8_t> Propre_;
 };
 
+// Une partie [Base, Base + Longueur) d'une autre source, vue comme un fichier à part : une
+// image enchâssée dans un brut se parcourt comme un fichier. Ses vues sont celles de la
+// source sous-jacente et valent aussi longtemps qu'elles.
+class SourceDecalee final : public SourceOctets {
+  public:
+    SourceDecalee(SourceOctets& Source, std::size_t Base, std::size_t Longueur)
+        : Source_(Source), Base_(Base), Longueur_(Longueur) {}
+    std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
+                                                         std::size_t Longueur) override;
+    std::optional<std::size_t> Taille() const override;
+    std::vector<std::uint8_t>& Travail() override { return Source_.Travail(); }
+
+  private:
+    SourceOctets& Source_;
+    std::size_t Base_;
+    std::size_t Longueur_;
+};
+
 // Tampons qu'un lecteur prête d'un fichier à l'autre, sans les rendre.
 struct TamponsDeLecture {
     std::vector<std::uint8_t> Debut;  // le début du fichier, d'un seul tenant

@@ -41,12 +41,38 @@ std::vector<std::pair<std::string, Octets>> Graines() {
     ElementHeif ExifIdat = ElementExif, XmpMorceaux = ElementXmp;
     ExifIdat.DansIdat = true;
     XmpMorceaux.Morceaux = 3;
+    // TIFF dont l'IFD0 porte un paquet XMP, des jeux IPTC et une date TIFF/EP, valeurs après l'IFD0
+    // (8 + 42).
+    const std::string PaquetTiff = PaquetXmp({{"xmp:CreateDate", "2021-03-03T14:05:09"}});
+    const Octets JeuxIptc = BlocIptc({{55, "20210303"}, {60, "140509+0100"}});
+    const auto Petit = OrdreOctets::PetitBoutiste;
+    const auto Taille = [](std::size_t N) { return static_cast<std::uint32_t>(N); };
+    const Octets TiffIfd0 = Concatener(
+        {EnTeteTiff(Petit),
+         Ifd({{36867, 2, 20, 50},
+              {33723, 7, Taille(JeuxIptc.size()), 70},
+              {700, 1, Taille(PaquetTiff.size()), Taille(70 + JeuxIptc.size())}},
+             Petit),
+         OctetsDe(std::string("2021:03:03 14:05:09") + '\0'), JeuxIptc, OctetsDe(PaquetTiff)});
+    // RAF : en-tête, décalage et longueur de l'aperçu en 84 et 88, l'aperçu JPEG à 148.
+    const Octets Apercu = ImageJpeg({Exif, XmpAttribut, Iptc});
+    Octets Raf = OctetsDe("FUJIFILMCCD-RAW 0201FF392201FinePix");
+    Raf.resize(84, 0);
+    Raf = Concatener({Raf, Entier32(148, OrdreOctets::GrandBoutiste),
+                      Entier32(Taille(Apercu.size()), OrdreOctets::GrandBoutiste)});
+    Raf.resize(148, 0);
+    Raf = Concatener({Raf, Apercu});
     return {
         {"exif-xmp.heic", ImageHeif({ElementExif, ElementXmp})},
         {"idat-morceaux.heic", ImageHeif({ExifIdat, XmpMorceaux})},
         {"iloc-v2.heic", ImageHeif({ElementXmp, ElementExif}, 2)},
         {"cmt2.cr3", ImageCr3(BlocCmt2("2021:03:03 14:05:09", "68"),
                               PaquetXmp({{"xmp:CreateDate", "2021-03-03"}}))},
+        {"exif.tif", BlocTiff({Ascii(36867, "2021:03:03 14:05:09"), Ascii(37521, "68")})},
+        {"exif-mm.tif",
+         BlocTiff({Ascii(36868, "2021:03:03 14:05:10")}, OrdreOctets::GrandBoutiste)},
+        {"ifd0-xmp-iptc.tif", TiffIfd0},
+        {"apercu.raf", Raf},
         {"exif.jpg", ImageJpeg({Exif})},
         {"exif-mm.jpg", ImageJpeg({ExifGrand})},
         {"iptc.jpg", ImageJpeg({Iptc})},
