@@ -10,8 +10,8 @@
 #include "catalogue/entetes/SourcesDeDate.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/DossierTemporaire.h"
+#include "outils/EssaisConteneurs.h"
 #include "outils/FabriqueJpeg.h"
-#include "outils/LectureFormats.h"
 #include "outils/OracleExiftool.h"
 #include "outils/Photos.h"
 
@@ -53,7 +53,7 @@ ChampsDates LireSousLesDeuxFormes(const Octets& Fichier, const tests::DossierTem
     const ChampsDates EnMemoire = tests::ChampsEnMemoire(Brut(Fichier), FormatImage::Raf);
     catalogue::LecteurEnTete Lecteur;
     const string Chemin = Dossier.CreerFichier("image.raf", Brut(Fichier));
-    EXPECT_EQ(tests::LireDepuisFichier(Lecteur, Chemin, FormatImage::Raf).Champs, EnMemoire);
+    EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, FormatImage::Raf).Champs, EnMemoire);
     return EnMemoire;
 }
 
@@ -66,12 +66,12 @@ TEST(ConteneurRaf, ExempleReelCommeExiftool) {
     EXPECT_TRUE(Attendus.DateTimeOriginal);
     EXPECT_EQ(tests::ChampsEnMemoire(tests::LireFichier(Chemin), FormatImage::Raf), Attendus);
     catalogue::LecteurEnTete Lecteur;
-    EXPECT_EQ(tests::LireDepuisFichier(Lecteur, Chemin, FormatImage::Raf).Champs, Attendus);
+    EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, FormatImage::Raf).Champs, Attendus);
     // Des mégaoctets à la fin tiennent lieu des données du capteur : elles ne sont pas lues.
     const tests::DossierTemporaire Dossier;
     const string Long = Dossier.CreerFichier(
         "long.raf", tests::LireFichier(Chemin) + string(8 * Kio * Kio, '\x5A'));
-    const auto Lecture = tests::LireDepuisFichier(Lecteur, Long, FormatImage::Raf);
+    const auto Lecture = tests::LireParDescripteur(Lecteur, Long, FormatImage::Raf);
     EXPECT_EQ(Lecture.Champs, Attendus);
     EXPECT_LE(Lecture.OctetsLus, 64 * Kio);
 }

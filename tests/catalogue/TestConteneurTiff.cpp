@@ -10,8 +10,8 @@
 #include "catalogue/entetes/SourcesDeDate.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/DossierTemporaire.h"
+#include "outils/EssaisConteneurs.h"
 #include "outils/FabriqueJpeg.h"
-#include "outils/LectureFormats.h"
 #include "outils/OracleExiftool.h"
 #include "outils/Photos.h"
 #include "outils/Processus.h"
@@ -36,7 +36,7 @@ void ComparerAExiftool(const string& Chemin, FormatImage Format) {
     const ChampsDates Attendus = tests::ChampsSelonExiftool(Chemin);
     EXPECT_EQ(tests::ChampsEnMemoire(tests::LireFichier(Chemin), Format), Attendus) << Chemin;
     catalogue::LecteurEnTete Lecteur;
-    EXPECT_EQ(tests::LireDepuisFichier(Lecteur, Chemin, Format).Champs, Attendus) << Chemin;
+    EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, Format).Champs, Attendus) << Chemin;
 }
 
 TEST(ConteneurTiff, ExemplesReelsCommeExiftool) {
@@ -83,7 +83,7 @@ TEST(ConteneurTiff, LesBrutsNeSontLusQueDansLeurDebut) {
             tests::LireFichier(string(CLICHARBRE_FORMATS) + "/divers/" + Fichier);
         const string Chemin =
             Dossier.CreerFichier(Fichier, Contenu + string(8 * Kio * Kio, '\x5A'));
-        const auto Lecture = tests::LireDepuisFichier(Lecteur, Chemin, FormatImage::Tiff);
+        const auto Lecture = tests::LireParDescripteur(Lecteur, Chemin, FormatImage::Tiff);
         EXPECT_TRUE(Lecture.Champs.DateTimeOriginal) << Fichier;
         EXPECT_LE(Lecture.OctetsLus, 64 * Kio) << Fichier;
     }
@@ -123,7 +123,7 @@ TEST(ConteneurTiff, UneGrandeImageNEstPasLue) {
     Executer({"exiftool", "-q", "-overwrite_original", "-TagsFromFile",
               string(CLICHARBRE_PHOTOS) + "/Nikon_D70.jpg", "-all:all", Tiff});
     catalogue::LecteurEnTete Lecteur;
-    const auto Lecture = tests::LireDepuisFichier(Lecteur, Tiff, FormatImage::Tiff);
+    const auto Lecture = tests::LireParDescripteur(Lecteur, Tiff, FormatImage::Tiff);
     EXPECT_EQ(Lecture.Champs, tests::ChampsSelonExiftool(Tiff));
     EXPECT_GT(tests::LireFichier(Tiff).size(), 4 * Kio * Kio);
     EXPECT_LE(Lecture.OctetsLus, 64 * Kio);
@@ -191,7 +191,7 @@ ChampsDates LireSousLesDeuxFormes(const Octets& Fichier, const tests::DossierTem
     const ChampsDates EnMemoire = tests::ChampsEnMemoire(Brut(Fichier), FormatImage::Tiff);
     catalogue::LecteurEnTete Lecteur;
     const string Chemin = Dossier.CreerFichier("image.tif", Brut(Fichier));
-    EXPECT_EQ(tests::LireDepuisFichier(Lecteur, Chemin, FormatImage::Tiff).Champs, EnMemoire);
+    EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, FormatImage::Tiff).Champs, EnMemoire);
     return EnMemoire;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <span>
 #include <stdexcept>
 
 #include "outils/Processus.h"
@@ -17,6 +18,13 @@ void Executer(const std::vector<std::string>& Arguments) {
 }
 
 }  // namespace
+
+catalogue::ChampsDates ChampsEnMemoire(const std::string& Contenu, catalogue::FormatImage Format) {
+    return catalogue::AnalyserEnTete(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(Contenu.data()),
+                                      Contenu.size()),
+        Format);
+}
 
 LectureFichier LireParDescripteur(catalogue::LecteurEnTete& Lecteur, const std::string& Chemin,
                                   catalogue::FormatImage Format) {

@@ -17,6 +17,9 @@ struct LectureFichier {
     std::size_t OctetsLus = 0;  // pris au fichier
 };
 
+// Tous les champs d'un fichier lu en mémoire (AnalyserEnTete).
+catalogue::ChampsDates ChampsEnMemoire(const std::string& Contenu, catalogue::FormatImage Format);
+
 // Lecture par LecteurEnTete::Lire, comme le parcours d'un dossier.
 LectureFichier LireParDescripteur(catalogue::LecteurEnTete& Lecteur, const std::string& Chemin,
                                   catalogue::FormatImage Format);
