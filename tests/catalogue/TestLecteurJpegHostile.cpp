@@ -149,8 +149,7 @@ TEST(Hostile, EnTeteTiffInvalide) {
         Octets Bloc = Bon;
         std::copy(C.Remplacement.begin(), C.Remplacement.end(),
                   Bloc.begin() + static_cast<std::ptrdiff_t>(C.Position));
-        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Bloc)})), ChampsDates{})
-            << C.Nom;
+        EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(Bloc)})), ChampsDates{}) << C.Nom;
     }
     for (std::size_t Taille = 0; Taille < Bon.size(); ++Taille)
         EXPECT_EQ(Analyser(tests::ImageJpeg({tests::SegmentExif(
