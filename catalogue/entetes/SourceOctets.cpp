@@ -50,6 +50,8 @@ std::optional<std::span<const std::uint8_t>> SourceDescripteur::Obtenir(std::siz
         if (!Completer(Fin)) return std::nullopt;
         return std::span<const std::uint8_t>(Tampons_.Debut).subspan(Debut, Longueur);
     }
+    // Lu d'un seul tenant, un JPEG s'arrête au budget, comme sa forme en mémoire.
+    if (Saut_ >= BudgetLecture) return std::nullopt;
     return ObtenirLoin(Debut, Longueur);
 }
 
