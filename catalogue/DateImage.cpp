@@ -20,11 +20,13 @@ std::optional<DateHeure> DateDeModification(const struct stat& Etat) {
                                 static_cast<int>(Etat.st_mtim.tv_nsec / 1000000));
 }
 
-// Date d'un fichier ordinaire ouvert : celle de son en-tête, sinon, si demandé, celle
-// de sa modification.
+// Date d'un fichier ordinaire ouvert à l'instant : celle de son en-tête, sinon, si demandé,
+// celle de sa modification.
 std::optional<DateHeure> DateDuFichierOuvert(int Fichier, FormatImage Format,
                                              LecteurEnTete& Lecteur, Etape Jusqua) {
-    if (auto Date = PremiereDateDesSources(Lecteur.Lire(Fichier, Format))) return Date;
+    if (auto Date =
+            PremiereDateDesSources(Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate)))
+        return Date;
     struct stat Etat;
     if (Jusqua == Etape::PriseDeVueSeule || fstat(Fichier, &Etat) != 0) return std::nullopt;
     return DateDeModification(Etat);
@@ -60,11 +62,7 @@ FormatImage FormatDuNom(const std::string& NomFichier) {
 }  // namespace
 
 int OuvrirImage(int Dossier, const char* Nom) {
-    const int Fichier = openat(Dossier, Nom, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    // Seul l'en-tête sert : sans cela le noyau lit d'avance bien au-delà à la première
-    // lecture. À froid, sur 20 000 images, 422 Mio lus du disque au lieu de 915.
-    if (Fichier >= 0) posix_fadvise(Fichier, 0, 0, POSIX_FADV_RANDOM);
-    return Fichier;
+    return openat(Dossier, Nom, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier) {

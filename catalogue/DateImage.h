@@ -25,7 +25,8 @@ std::optional<DateHeure> LireDateImage(const std::string& NomFichier);
 // parcours) prête son tampon.
 std::optional<DateHeure> LireDateImageDans(int Dossier, const char* Nom, unsigned char Type,
                                            FormatImage Format, LecteurEnTete& Lecteur);
-// Même date pour un fichier ordinaire déjà ouvert, que l'appelant garde et ferme.
+// Même date pour un fichier ordinaire que l'appelant vient d'ouvrir (il est lu depuis son
+// début), et qu'il garde et ferme.
 std::optional<DateHeure> LireDateImageOuverte(int Fichier, FormatImage Format,
                                               LecteurEnTete& Lecteur);
 

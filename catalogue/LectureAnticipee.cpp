@@ -47,8 +47,9 @@ Descripteur LectureAnticipee::Prendre(std::size_t I) {
         if (!Fichier.Valide() && J > I && Images_[J].Type == DT_REG &&
             (errno == EMFILE || errno == ENFILE))
             break;
-        // L'image courante est lue tout de suite : rien à demander d'avance pour elle.
-        if (Fichier.Valide() && J > I)
+        // Demandés exactement, l'image courante comprise : sans cela, sa première lecture
+        // ferait lire au noyau plusieurs fois plus que l'en-tête.
+        if (Fichier.Valide() && Fenetre_ > 1)
             posix_fadvise(Fichier.Valeur(), 0, OctetsDemandes, POSIX_FADV_WILLNEED);
         Ouverts_.push_back(std::move(Fichier));
     }

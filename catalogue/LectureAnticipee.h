@@ -23,10 +23,11 @@ struct ImageAOuvrir {
 class LectureAnticipee {
   public:
     // Nombre d'images ouvertes d'avance au plus (un dossier d'appareil photo entier, le plus
-    // souvent), et octets demandés pour chacune : ceux du premier read(). Mesuré à froid sur
-    // 20 000 images : 32 donnait 0,32 fois le plancher séquentiel, 128 en donne 0,26.
+    // souvent), et octets demandés pour chacune : l'en-tête entier de quatre photos sur cinq,
+    // quand le premier read() n'en prend que le début. Mesuré à froid sur 20 000 images : 32
+    // donnait 0,32 fois le plancher séquentiel, 128 en donne 0,26.
     static constexpr std::size_t Fenetre = 128;
-    static constexpr long OctetsDemandes = static_cast<long>(SourceDescripteur::MorceauJpeg);
+    static constexpr long OctetsDemandes = 16L * 1024;
 
     // Descripteurs : au plus Ouvertes (borné par Fenetre) à la fois, celui qui est pris compris.
     LectureAnticipee(int Dossier, const std::vector<ImageAOuvrir>& Images, std::size_t Ouvertes,

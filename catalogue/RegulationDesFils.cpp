@@ -14,6 +14,9 @@ namespace {
 constexpr double PoidsDuDernier = 0.25;
 // En deçà, l'attente domine de toute façon : tous les fils.
 constexpr double OccupationMin = 0.01;
+// Un travail qui attend plus du quart de son temps attend ses requêtes : à chaud, il ne
+// fait qu'attendre son tour au verrou de la réserve, le temps d'un réveil.
+constexpr double OccupationSansAttente = 0.75;
 
 std::chrono::nanoseconds EnNanosecondes(const timeval& Duree) {
     return std::chrono::seconds(Duree.tv_sec) + std::chrono::microseconds(Duree.tv_usec);
@@ -42,6 +45,8 @@ double ReleveDuFil::OccupationDepuis(const ReleveDuFil& Debut) const {
 
 RegulationDesFils::RegulationDesFils(std::size_t Coeurs, std::size_t Fils)
     : Coeurs_(std::max<std::size_t>(1, Coeurs)), Fils_(Fils), Permis_(std::min(Coeurs_, Fils)) {}
+
+bool RegulationDesFils::RequetesEnAttente() const { return Occupation_ < OccupationSansAttente; }
 
 bool RegulationDesFils::Noter(double Occupation) {
     Occupation_ += PoidsDuDernier * (std::clamp(Occupation, OccupationMin, 1.0) - Occupation_);

@@ -27,6 +27,10 @@ class RegulationDesFils {
     RegulationDesFils(std::size_t Coeurs, std::size_t Fils);
 
     std::size_t Permis() const { return Permis_; }
+    // Vrai quand les travaux attendent leurs requêtes plus qu'ils ne calculent (disque froid,
+    // partage réseau) : demander d'avance les lectures à venir sert alors ; à chaud, ce ne
+    // serait qu'un appel système de plus par image.
+    bool RequetesEnAttente() const;
     // Un travail fini et son occupation ; vrai quand davantage de fils sont permis.
     bool Noter(double Occupation);
 

@@ -59,9 +59,18 @@ std::size_t ReserveDeFils::FilsPermis() {
     return Regulation_.Permis();
 }
 
+bool ReserveDeFils::RequetesEnAttente() {
+    std::lock_guard Verrou(Acces_);
+    return Regulation_.RequetesEnAttente();
+}
+
 void ReserveDeFils::Soumettre(std::shared_ptr<Travail> T) {
     if (Fils_.empty()) {
+        const ReleveDuFil Debut = ReleveDuFil::Maintenant();
         T->Executer(OutilsDeLAppelant_);
+        const double Occupation = ReleveDuFil::Maintenant().OccupationDepuis(Debut);
+        std::lock_guard Verrou(Acces_);
+        Regulation_.Noter(Occupation);
         return;
     }
     std::lock_guard Verrou(Acces_);

@@ -67,8 +67,9 @@ class ReserveDeFils {
     // Attente la plus longue du fil appelant entre deux regards sur la demande d'arrêt.
     static constexpr std::chrono::milliseconds Patience{10};
 
-    // Sans fil, chaque travail se fait dans Soumettre, sur le fil appelant. Avec des fils,
-    // autant travaillent à la fois que la régulation le permet.
+    // Sans fil, chaque travail se fait dans Soumettre, sur le fil appelant, et son occupation
+    // est notée de même. Avec des fils, autant travaillent à la fois que la régulation le
+    // permet.
     ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
                   const std::atomic<bool>* ArretDemande);
     // Les travaux pas encore pris sont oubliés ; ceux en cours finissent leur requête.
@@ -80,6 +81,8 @@ class ReserveDeFils {
     // Fils qui peuvent travailler à la fois en ce moment (0 sans fil) : de quoi tailler les
     // travaux à venir.
     std::size_t FilsPermis();
+    // Les travaux récents attendaient-ils leurs requêtes (RegulationDesFils) ?
+    bool RequetesEnAttente();
     void Soumettre(std::shared_ptr<Travail> T);
     // Attend la fin de ce travail, au plus Delai : l'appelant garde la main pour voir une
     // demande d'arrêt. Seule la fin du travail attendu réveille l'appelant.

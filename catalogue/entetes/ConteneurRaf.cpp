@@ -17,7 +17,7 @@ constexpr std::size_t FinChampsJpeg = PlaceJpeg + 8;
 
 // Les métadonnées d'un RAF sont celles de son aperçu JPEG : ses segments se lisent comme
 // ceux d'un fichier JPEG, dans la seule partie que l'en-tête lui donne.
-EnTeteImage ParcourirRaf(SourceOctets& Source) {
+EnTeteImage ParcourirRaf(SourceOctets& Source, Lecture Mode) {
     const auto Octets = Source.Obtenir(0, FinChampsJpeg);
     if (!Octets) return {};
     const OctetsVerifies EnTete(*Octets);
@@ -28,7 +28,7 @@ EnTeteImage ParcourirRaf(SourceOctets& Source) {
     if (Debut < FinChampsJpeg) return {};
     SourceDecalee Jpeg(Source, Debut, Longueur);
     // Rien n'est lu après : la vue du paquet XMP, que le parcours JPEG prend en dernier, tient.
-    return ParcourirSegmentsJpeg(Jpeg);
+    return ParcourirSegmentsJpeg(Jpeg, Mode);
 }
 
 }  // namespace catalogue

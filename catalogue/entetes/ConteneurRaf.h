@@ -8,6 +8,6 @@ namespace catalogue {
 class SourceOctets;
 
 // Champs EXIF et IPTC, et place du paquet XMP ; rien pour un fichier d'une autre famille.
-EnTeteImage ParcourirRaf(SourceOctets& Source);
+EnTeteImage ParcourirRaf(SourceOctets& Source, Lecture Mode = Lecture::Complete);
 
 }  // namespace catalogue

@@ -15,22 +15,8 @@ namespace {
 constexpr std::uint16_t EtiquetteXmp = 700;
 constexpr std::uint16_t EtiquetteIptc = 33723;
 
-// Le fichier lui-même est le bloc TIFF : ses décalages sont des places dans le fichier, lues
-// par la source, sans rien lire entre elles.
-class VueSource {
-  public:
-    VueSource(SourceOctets& Source, bool GrandBoutiste)
-        : Source_(Source), GrandBoutiste_(GrandBoutiste) {}
-    std::optional<std::span<const std::uint8_t>> Plage(std::size_t Debut,
-                                                       std::size_t Longueur) const {
-        return Source_.Obtenir(Debut, Longueur);
-    }
-    bool GrandBoutiste() const { return GrandBoutiste_; }
-
-  private:
-    SourceOctets& Source_;
-    bool GrandBoutiste_;
-};
+// Le fichier lui-même est le bloc TIFF : ses décalages sont des places dans le fichier.
+using ifd::VueSource;
 
 bool EstMagiqueAdmise(std::uint16_t Magique) {
     return Magique == ifd::MagiqueTiff || Magique == ifd::MagiqueOlympus ||

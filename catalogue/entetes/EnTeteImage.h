@@ -8,6 +8,10 @@
 
 namespace catalogue {
 
+// Ce qu'un parcours d'en-tête lit : tous les blocs (les oracles, AnalyserEnTete), ou assez
+// pour la date de prise de vue ; il s'arrête alors dès qu'aucun autre bloc ne la changerait.
+enum class Lecture { Complete, PourLaDate };
+
 // Les champs EXIF et IPTC, et la place du paquet XMP, de loin le plus coûteux à analyser,
 // laissé à qui en a besoin (LirePaquetXmp).
 struct EnTeteImage {

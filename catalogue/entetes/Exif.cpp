@@ -18,19 +18,28 @@ std::optional<std::pair<OctetsVerifies, std::uint32_t>> OuvrirBloc(
     return std::pair{OctetsVerifies(Bloc, EnTete->GrandBoutiste), EnTete->PremierIfd};
 }
 
-}  // namespace
-
 // L'IFD0 porte le pointeur vers l'IFD Exif, qui porte les dates.
-void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
-    const auto Ouvert = OuvrirBloc(Bloc);
-    if (!Ouvert) return;
-    const OctetsVerifies& Tiff = Ouvert->first;
-    const std::uint32_t Ifd0 = Ouvert->second;
+template <typename Vue>
+void LireIfd0EtExif(const Vue& Tiff, std::uint32_t Ifd0, ChampsDates& Champs) {
     std::optional<std::uint32_t> IfdExif;
     ifd::ParcourirIfd(Tiff, Ifd0, [&](const ifd::EntreeIfd& Entree) {
         if (!IfdExif) IfdExif = ifd::PointeurIfdExif(Tiff, Entree);
     });
     ifd::LireIfdExifDesigne(Tiff, Ifd0, IfdExif, Champs);
+}
+
+}  // namespace
+
+void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
+    if (const auto Ouvert = OuvrirBloc(Bloc)) LireIfd0EtExif(Ouvert->first, Ouvert->second, Champs);
+}
+
+void LireBlocTiff(SourceOctets& Bloc, ChampsDates& Champs) {
+    const auto Debut = Bloc.Obtenir(0, 8);
+    if (!Debut) return;
+    const auto EnTete = ifd::LireEnTeteTiff(*Debut);
+    if (!EnTete || EnTete->Magique != ifd::MagiqueTiff) return;
+    LireIfd0EtExif(ifd::VueSource(Bloc, EnTete->GrandBoutiste), EnTete->PremierIfd, Champs);
 }
 
 void LireBlocExif(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {

@@ -8,8 +8,13 @@
 
 namespace catalogue {
 
+class SourceOctets;
+
 // Bloc TIFF d'un segment EXIF (après "Exif\0\0") : dates de l'IFD Exif.
 void LireBlocTiff(std::span<const std::uint8_t> Tiff, ChampsDates& Champs);
+// Le même bloc lu dans une source, aux seules places de ses deux IFD et de leurs valeurs :
+// les mêmes champs, sans lire la vignette qui en fait souvent l'essentiel.
+void LireBlocTiff(SourceOctets& Tiff, ChampsDates& Champs);
 // Bloc EXIF d'un morceau PNG ou WebP : un bloc TIFF, précédé ou non de "Exif\0\0" selon
 // l'outil qui l'a écrit.
 void LireBlocExif(std::span<const std::uint8_t> Bloc, ChampsDates& Champs);

@@ -15,9 +15,27 @@
 
 #include "catalogue/entetes/ChampsDates.h"
 #include "catalogue/entetes/OctetsVerifies.h"
+#include "catalogue/entetes/SourceOctets.h"
 #include "catalogue/entetes/ValeursBrutes.h"
 
 namespace catalogue::ifd {
+
+// Un bloc TIFF lu dans une source (le fichier lui-même, ou une partie d'un autre) : ses
+// décalages sont des places de la source, lues à la demande, sans rien lire entre elles.
+class VueSource {
+  public:
+    VueSource(SourceOctets& Source, bool GrandBoutiste)
+        : Source_(Source), GrandBoutiste_(GrandBoutiste) {}
+    std::optional<std::span<const std::uint8_t>> Plage(std::size_t Debut,
+                                                       std::size_t Longueur) const {
+        return Source_.Obtenir(Debut, Longueur);
+    }
+    bool GrandBoutiste() const { return GrandBoutiste_; }
+
+  private:
+    SourceOctets& Source_;
+    bool GrandBoutiste_;
+};
 
 inline constexpr std::uint16_t EtiquetteIfdExif = 34665;
 inline constexpr std::uint16_t EtiquetteDateTimeOriginal = 36867;

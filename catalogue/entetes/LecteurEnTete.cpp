@@ -12,7 +12,7 @@ namespace catalogue {
 namespace {
 
 struct Conteneur {
-    EnTeteImage (*Parcourir)(SourceOctets&);
+    EnTeteImage (*Parcourir)(SourceOctets&, Lecture);
     // Premier read() : tout l'en-tête d'un JPEG ordinaire ; pour les autres, assez pour les
     // premières boîtes sans entrer dans les données de l'image.
     std::size_t Morceau;
@@ -23,6 +23,12 @@ struct Conteneur {
 
 constexpr std::size_t Kio = 1024;
 
+// Ces conteneurs se lisent de même pour la date et pour tous les champs.
+template <EnTeteImage (*Parcours)(SourceOctets&)>
+EnTeteImage QuelQueSoitLeBut(SourceOctets& Source, Lecture /*Mode*/) {
+    return Parcours(Source);
+}
+
 Conteneur ConteneurDe(FormatImage Format) {
     switch (Format) {
         case FormatImage::Jpeg:
@@ -30,15 +36,15 @@ Conteneur ConteneurDe(FormatImage Format) {
         case FormatImage::Isobmff:
             // La meta d'un téléphone (12 Mpx en tuiles) fait moins de 4 Kio : de la marge pour
             // plus de tuiles, sans lire loin dans mdat.
-            return {ParcourirIsobmff, 8 * Kio};
+            return {QuelQueSoitLeBut<ParcourirIsobmff>, 8 * Kio};
         case FormatImage::Tiff:
-            return {ParcourirTiff, 16 * Kio};
+            return {QuelQueSoitLeBut<ParcourirTiff>, 16 * Kio};
         case FormatImage::Raf:
             return {ParcourirRaf, 16 * Kio};
         case FormatImage::Png:
-            return {ParcourirPng, 16 * Kio};
+            return {QuelQueSoitLeBut<ParcourirPng>, 16 * Kio};
         case FormatImage::WebP:
-            return {ParcourirWebP, 16 * Kio};
+            return {QuelQueSoitLeBut<ParcourirWebP>, 16 * Kio};
     }
     return {ParcourirSegmentsJpeg, SourceDescripteur::MorceauJpeg, BudgetLecture};
 }
@@ -47,14 +53,14 @@ Conteneur ConteneurDe(FormatImage Format) {
 
 std::size_t MorceauDe(FormatImage Format) { return ConteneurDe(Format).Morceau; }
 
-EnTeteImage ParcourirConteneur(SourceOctets& Source, FormatImage Format) {
-    return ConteneurDe(Format).Parcourir(Source);
+EnTeteImage ParcourirConteneur(SourceOctets& Source, FormatImage Format, Lecture Mode) {
+    return ConteneurDe(Format).Parcourir(Source, Mode);
 }
 
 EnTeteImage LireEnTete(std::span<const std::uint8_t> Octets, FormatImage Format,
-                       std::vector<std::uint8_t>& Travail) {
+                       std::vector<std::uint8_t>& Travail, Lecture Mode) {
     SourceMemoire Source(Octets, &Travail);
-    return ParcourirConteneur(Source, Format);
+    return ParcourirConteneur(Source, Format, Mode);
 }
 
 ChampsDates AnalyserEnTete(std::span<const std::uint8_t> Octets, FormatImage Format) {
@@ -62,11 +68,20 @@ ChampsDates AnalyserEnTete(std::span<const std::uint8_t> Octets, FormatImage For
     return ChampsComplets(LireEnTete(Octets, Format, Travail));
 }
 
-EnTeteImage LecteurEnTete::Lire(int Descripteur, FormatImage Format) {
+EnTeteImage LecteurEnTete::Lire(int Descripteur, FormatImage Format, Lecture Mode) {
+    return Lire(Descripteur, Format, Mode, std::nullopt);
+}
+
+EnTeteImage LecteurEnTete::LireDuDebut(int Descripteur, FormatImage Format, Lecture Mode) {
+    return Lire(Descripteur, Format, Mode, 0);
+}
+
+EnTeteImage LecteurEnTete::Lire(int Descripteur, FormatImage Format, Lecture Mode,
+                                std::optional<std::int64_t> Origine) {
     const Conteneur Choisi = ConteneurDe(Format);
     SourceDescripteur Source(Descripteur, Tampons_, Choisi.Morceau,
-                             Choisi.Saut == 0 ? Choisi.Morceau : Choisi.Saut);
-    EnTeteImage EnTete = Choisi.Parcourir(Source);
+                             Choisi.Saut == 0 ? Choisi.Morceau : Choisi.Saut, Origine);
+    EnTeteImage EnTete = Choisi.Parcourir(Source, Mode);
     OctetsLus_ = Source.OctetsLus();
     return EnTete;
 }

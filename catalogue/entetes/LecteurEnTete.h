@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,7 +14,8 @@
 namespace catalogue {
 
 // Parcours du conteneur de ce format dans une source.
-EnTeteImage ParcourirConteneur(SourceOctets& Source, FormatImage Format);
+EnTeteImage ParcourirConteneur(SourceOctets& Source, FormatImage Format,
+                               Lecture Mode = Lecture::Complete);
 
 // Taille du premier read() d'un fichier de ce format.
 std::size_t MorceauDe(FormatImage Format);
@@ -21,7 +23,7 @@ std::size_t MorceauDe(FormatImage Format);
 // Lecture d'un en-tête en mémoire (octets du début du fichier) ; Travail garde ce que le
 // parcours fabrique, et doit vivre autant que l'en-tête.
 EnTeteImage LireEnTete(std::span<const std::uint8_t> Octets, FormatImage Format,
-                       std::vector<std::uint8_t>& Travail);
+                       std::vector<std::uint8_t>& Travail, Lecture Mode = Lecture::Complete);
 // Tous les champs d'un en-tête en mémoire, paquet XMP compris.
 ChampsDates AnalyserEnTete(std::span<const std::uint8_t> Octets, FormatImage Format);
 
@@ -29,11 +31,19 @@ ChampsDates AnalyserEnTete(std::span<const std::uint8_t> Octets, FormatImage For
 // Un lecteur par fil.
 class LecteurEnTete {
   public:
-    EnTeteImage Lire(int Descripteur, FormatImage Format = FormatImage::Jpeg);
+    // Depuis la position courante du fichier (une image incluse dans un autre fichier).
+    EnTeteImage Lire(int Descripteur, FormatImage Format = FormatImage::Jpeg,
+                     Lecture Mode = Lecture::Complete);
+    // Un fichier que l'appelant vient d'ouvrir, lu depuis son début : sa position n'a pas à
+    // être demandée au noyau.
+    EnTeteImage LireDuDebut(int Descripteur, FormatImage Format, Lecture Mode);
     // Octets que la dernière lecture a pris au fichier.
     std::size_t OctetsLus() const { return OctetsLus_; }
 
   private:
+    EnTeteImage Lire(int Descripteur, FormatImage Format, Lecture Mode,
+                     std::optional<std::int64_t> Origine);
+
     TamponsDeLecture Tampons_;
     std::size_t OctetsLus_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "catalogue/entetes/Iptc.h"
 #include "catalogue/entetes/OctetsVerifies.h"
 #include "catalogue/entetes/SourceOctets.h"
+#include "catalogue/entetes/SourcesDeDate.h"
 
 namespace catalogue {
 
@@ -70,12 +71,41 @@ void AnalyserSegment(std::uint8_t Code, std::span<const std::uint8_t> Contenu, s
     }
 }
 
+// Le bloc EXIF d'un segment entier dans la source, lu aux seules places de ses IFD ; faux
+// pour un autre segment, ou un segment tronqué, que le parcours lit alors en entier.
+bool LireExifEnPlace(SourceOctets& Source, std::size_t Debut, std::size_t Longueur,
+                     ChampsDates& Champs) {
+    if (Longueur < SignatureExif.size()) return false;
+    const auto Signature = Source.Obtenir(Debut, SignatureExif.size());
+    if (!Signature || !OctetsVerifies(*Signature).Commence(0, SignatureExif) ||
+        !Source.Contient(Debut, Longueur))
+        return false;
+    SourceDecalee Bloc(Source, Debut + SignatureExif.size(), Longueur - SignatureExif.size());
+    LireBlocTiff(Bloc, Champs);
+    return true;
+}
+
+// Un segment retenu ; faux quand ses octets manquent, ce qui arrête le parcours.
+bool LireSegment(SourceOctets& Source, std::uint8_t Code, std::size_t Debut, std::size_t Longueur,
+                 Lecture Mode, SegmentsVus& Vus, std::optional<PlacePaquet>& Xmp,
+                 ChampsDates& Champs) {
+    if (Mode == Lecture::PourLaDate && Code == MarqueurAPP1 && !Vus.Exif &&
+        LireExifEnPlace(Source, Debut, Longueur, Champs)) {
+        Vus.Exif = true;
+        return true;
+    }
+    const auto Contenu = Source.Obtenir(Debut, Longueur);
+    if (!Contenu) return false;
+    AnalyserSegment(Code, *Contenu, Debut, Vus, Xmp, Champs);
+    return true;
+}
+
 }  // namespace
 
 // Segments de SOI jusqu'à SOS, EOI ou la fin des octets : marqueur FF xx, longueur
 // sur 2 octets grand-boutiste (elle se compte elle-même), contenu. L'image compressée
 // qui suit SOS n'est jamais lue.
-EnTeteImage ParcourirSegmentsJpeg(SourceOctets& Source) {
+EnTeteImage ParcourirSegmentsJpeg(SourceOctets& Source, Lecture Mode) {
     EnTeteImage EnTete;
     const auto Debut = Source.Obtenir(0, 2);
     if (!Debut || (*Debut)[0] != 0xFF || (*Debut)[1] != MarqueurSOI) return EnTete;
@@ -91,9 +121,14 @@ EnTeteImage ParcourirSegmentsJpeg(SourceOctets& Source) {
         const std::size_t Taille = static_cast<std::size_t>((*Longueur)[0]) << 8 | (*Longueur)[1];
         if (Taille < 2) break;
         if (EstSegmentRetenu(*Code)) {
-            const auto Contenu = Source.Obtenir(Position + 2, Taille - 2);
-            if (!Contenu) break;
-            AnalyserSegment(*Code, *Contenu, Position + 2, Vus, Xmp, EnTete.Champs);
+            const bool ExifAvant = Vus.Exif;
+            if (!LireSegment(Source, *Code, Position + 2, Taille - 2, Mode, Vus, Xmp,
+                             EnTete.Champs))
+                break;
+            // Seul le premier segment EXIF compte : ses champs ne changeront plus.
+            if (Mode == Lecture::PourLaDate && !ExifAvant && Vus.Exif &&
+                DateChoisieParExif(EnTete.Champs))
+                return EnTete;
         }
         Position += Taille;
     }

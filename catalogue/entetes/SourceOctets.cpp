@@ -1,5 +1,6 @@
 #include "catalogue/entetes/SourceOctets.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,12 +20,22 @@ std::optional<std::span<const std::uint8_t>> SourceMemoire::Obtenir(std::size_t 
     return OctetsVerifies(Octets_).Plage(Debut, Longueur);
 }
 
+bool SourceMemoire::Contient(std::size_t Debut, std::size_t Longueur) {
+    return EstPlageDans(Octets_.size(), Debut, Longueur);
+}
+
 std::optional<std::span<const std::uint8_t>> SourceDecalee::Obtenir(std::size_t Debut,
                                                                     std::size_t Longueur) {
     // Longueur_ et Base_ viennent du fichier : la partie peut annoncer plus qu'il ne contient.
     if (!EstPlageDans(Longueur_, Debut, Longueur) || !EstPlageDans(SIZE_MAX, Base_, Debut))
         return std::nullopt;
     return Source_.Obtenir(Base_ + Debut, Longueur);
+}
+
+bool SourceDecalee::Contient(std::size_t Debut, std::size_t Longueur) {
+    if (!EstPlageDans(Longueur_, Debut, Longueur) || !EstPlageDans(SIZE_MAX, Base_, Debut))
+        return false;
+    return Source_.Contient(Base_ + Debut, Longueur);
 }
 
 // Ce que la partie annonce, borné par ce que la source offre après Base_.
@@ -35,18 +46,24 @@ std::optional<std::size_t> SourceDecalee::Taille() const {
 }
 
 SourceDescripteur::SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons,
-                                     std::size_t Morceau, std::size_t Saut)
+                                     std::size_t Morceau, std::size_t Saut,
+                                     std::optional<std::int64_t> Origine)
     : Descripteur_(Descripteur),
       Tampons_(Tampons),
       Morceau_(std::max<std::size_t>(Morceau, 1)),
-      Saut_(Saut) {}
+      Saut_(Saut),
+      Origine_(Origine) {}
+
+bool SourceDescripteur::DansLeDebut(std::size_t Debut, std::size_t Fin) const {
+    return Fin <= Lus_ || (Debut - std::min(Debut, Lus_) <= Saut_ && Fin <= BudgetLecture);
+}
 
 std::optional<std::span<const std::uint8_t>> SourceDescripteur::Obtenir(std::size_t Debut,
                                                                         std::size_t Longueur) {
     if (!EstPlageDans(SIZE_MAX, Debut, Longueur)) return std::nullopt;
     const std::size_t Fin = Debut + Longueur;
     // Le début se lit d'un seul tenant tant que la lecture en est proche.
-    if (Fin <= Lus_ || (Debut - std::min(Debut, Lus_) <= Saut_ && Fin <= BudgetLecture)) {
+    if (DansLeDebut(Debut, Fin)) {
         if (!Completer(Fin)) return std::nullopt;
         return std::span<const std::uint8_t>(Tampons_.Debut).subspan(Debut, Longueur);
     }
@@ -55,26 +72,54 @@ std::optional<std::span<const std::uint8_t>> SourceDescripteur::Obtenir(std::siz
     return ObtenirLoin(Debut, Longueur);
 }
 
+bool SourceDescripteur::Contient(std::size_t Debut, std::size_t Longueur) {
+    if (!EstPlageDans(SIZE_MAX, Debut, Longueur)) return false;
+    const std::size_t Fin = Debut + Longueur;
+    if (Fin <= Lus_) return true;
+    if (DansLeDebut(Debut, Fin)) {
+        const auto Disponible = Taille();
+        return !FinDeFichier_ && Disponible && Fin <= *Disponible;
+    }
+    // Une fenêtre lointaine à lire pourrait dépasser le budget : seule celle qui est lue.
+    return Saut_ < BudgetLecture && Debut >= DebutLoin_ &&
+           EstPlageDans(TailleLoin_, Debut - DebutLoin_, Longueur);
+}
+
+// Position du fichier à la construction : seul read() l'avance, de Lus_ octets.
+std::optional<std::int64_t> SourceDescripteur::Origine() const {
+    if (!Origine_) {
+        const off_t Position = lseek(Descripteur_, 0, SEEK_CUR);
+        if (Position < 0) return std::nullopt;
+        Origine_ = static_cast<std::int64_t>(Position) - static_cast<std::int64_t>(Lus_);
+    }
+    return Origine_;
+}
+
 // Octets que le fichier ordinaire offre depuis le début de la lecture ; rien pour un autre.
 std::optional<std::size_t> SourceDescripteur::Taille() const {
+    if (TailleLue_) return *TailleLue_;
+    TailleLue_.emplace();
     struct stat Etat;
     if (fstat(Descripteur_, &Etat) != 0 || !S_ISREG(Etat.st_mode)) return std::nullopt;
-    const off_t Position = lseek(Descripteur_, 0, SEEK_CUR);
-    if (Position < 0) return std::nullopt;
-    const off_t Origine =
-        Origine_ ? static_cast<off_t>(*Origine_) : Position - static_cast<off_t>(Lus_);
-    if (Origine < 0 || Etat.st_size < Origine) return std::nullopt;
-    return static_cast<std::size_t>(Etat.st_size - Origine);
+    const auto Depart = Origine();
+    if (!Depart || *Depart < 0 || Etat.st_size < *Depart) return std::nullopt;
+    TailleLue_ = static_cast<std::size_t>(Etat.st_size - *Depart);
+    return *TailleLue_;
 }
 
 // Lit jusqu'à Fin au moins (Fin ≤ budget), un morceau entier quand c'est possible.
 bool SourceDescripteur::Completer(std::size_t Fin) {
     if (Fin <= Lus_) return true;
     if (FinDeFichier_) return false;
-    std::size_t Cible = std::min(BudgetLecture, std::max(Fin, Lus_ + Morceau_));
+    // Doubler ce qui est lu : un en-tête de 40 Kio se lit en quelques read().
+    std::size_t Cible = std::min(BudgetLecture, std::max(Fin, Lus_ + std::max(Morceau_, Lus_)));
     // Au-delà du premier morceau, cas rare, la taille du fichier borne la réserve : un
     // segment qui annonce plus que le fichier ne contient ne fait rien allouer.
     if (Lus_ > 0) {
+        if (!AuHasard_) {
+            posix_fadvise(Descripteur_, 0, 0, POSIX_FADV_RANDOM);
+            AuHasard_ = true;
+        }
         if (const auto Disponible = Taille()) {
             if (Fin > *Disponible) return false;
             Cible = std::min(Cible, *Disponible);
@@ -104,11 +149,7 @@ std::optional<std::span<const std::uint8_t>> SourceDescripteur::ObtenirLoin(std:
         return std::span<const std::uint8_t>(Fenetre).subspan(Debut - DebutLoin_, Longueur);
     const auto TailleFichier = Taille();
     if (!TailleFichier || !EstPlageDans(*TailleFichier, Debut, Longueur)) return std::nullopt;
-    if (!Origine_) {
-        const off_t Position = lseek(Descripteur_, 0, SEEK_CUR);
-        if (Position < 0) return std::nullopt;
-        Origine_ = static_cast<std::int64_t>(Position) - static_cast<std::int64_t>(Lus_);
-    }
+    const std::int64_t Depart = *Origine();  // lue avec la taille
     const std::size_t Voulus = std::min(std::max(Longueur, Morceau_), *TailleFichier - Debut);
     if (Voulus > BudgetLecture - std::min(BudgetLecture, OctetsLus())) return std::nullopt;
     if (Fenetre.size() < Voulus) Fenetre.resize(Voulus);
@@ -116,7 +157,7 @@ std::optional<std::span<const std::uint8_t>> SourceDescripteur::ObtenirLoin(std:
     std::size_t Lus = 0;
     while (Lus < Voulus) {
         const ssize_t Lu = pread(Descripteur_, Fenetre.data() + Lus, Voulus - Lus,
-                                 static_cast<off_t>(*Origine_) + static_cast<off_t>(Debut + Lus));
+                                 static_cast<off_t>(Depart) + static_cast<off_t>(Debut + Lus));
         if (Lu < 0 && errno == EINTR) continue;
         if (Lu <= 0) break;
         Lus += static_cast<std::size_t>(Lu);

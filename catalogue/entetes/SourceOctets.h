@@ -24,6 +24,10 @@ class SourceOctets {
                                                                  std::size_t Longueur) = 0;
     // Taille du fichier, quand elle se connaît (une boîte « jusqu'à la fin » en dépend).
     virtual std::optional<std::size_t> Taille() const = 0;
+    // Vrai quand Obtenir(Debut, Longueur) donnerait ces octets, sans les lire : un bloc dont
+    // on ne lira que quelques places doit d'abord être entier dans le fichier. Faux dans le
+    // doute (une fenêtre lointaine qui reste à lire).
+    virtual bool Contient(std::size_t Debut, std::size_t Longueur) = 0;
     // Tampon prêté pour ce que le parcours fabrique (un paquet décompressé) : il vaut aussi
     // longtemps que l'en-tête qui le désigne.
     virtual std::vector<std::uint8_t>& Travail() = 0;
@@ -37,6 +41,7 @@ class SourceMemoire final : public SourceOctets {
     std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                          std::size_t Longueur) override;
     std::optional<std::size_t> Taille() const override { return Octets_.size(); }
+    bool Contient(std::size_t Debut, std::size_t Longueur) override;
     std::vector<std::uint8_t>& Travail() override { return Travail_ ? *Travail_ : Propre_; }
 
   private:
@@ -55,6 +60,7 @@ class SourceDecalee final : public SourceOctets {
     std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                          std::size_t Longueur) override;
     std::optional<std::size_t> Taille() const override;
+    bool Contient(std::size_t Debut, std::size_t Longueur) override;
     std::vector<std::uint8_t>& Travail() override { return Source_.Travail(); }
 
   private:
@@ -71,29 +77,39 @@ struct TamponsDeLecture {
 };
 
 // Lit un fichier ouvert depuis sa position courante. Le début se lit d'un seul tenant : un
-// premier read() de Morceau octets, d'autres seulement quand une lecture va au-delà. Une
+// premier read() de Morceau octets, d'autres, chacun doublant au moins ce qui est lu,
+// seulement quand une lecture va au-delà ; avant
+// la deuxième, le noyau est prié de ne pas lire d'avance (il prendrait des centaines de Kio
+// de l'image pour une suite séquentielle). Une
 // lecture qui commence plus de Saut octets après ce début se fait à part, par pread(), dans
 // une fenêtre d'au moins Morceau octets : un conteneur qui désigne ses métadonnées par leur
 // place dans le fichier ne fait pas lire ce qui est entre deux. Les segments d'un JPEG se
 // suivent : lus d'un seul tenant jusqu'au budget, comme en mémoire.
 class SourceDescripteur final : public SourceOctets {
   public:
-    // Morceau d'un JPEG : l'en-tête de quatre photos d'appareil sur cinq tient dans un seul
-    // read() (médiane 8 Kio). Copier 64 Kio par image coûtait plus que tout le reste : à
-    // chaud, sur 20 000 images, 370 ms contre 236 ms avec 16 Kio.
-    static constexpr std::size_t MorceauJpeg = std::size_t{16} * 1024;
+    // Morceau d'un JPEG : les IFD d'un segment EXIF tiennent presque toujours dans les 4
+    // premiers Kio, et la lecture pour la date s'arrête après lui. Copier plus par image
+    // coûtait plus que tout le reste : à chaud, sur 20 000 images, 370 ms avec 64 Kio.
+    static constexpr std::size_t MorceauJpeg = std::size_t{4} * 1024;
 
+    // Origine : la position du fichier quand l'appelant la connaît (0 pour un fichier qu'il
+    // vient d'ouvrir), qui n'a plus à être demandée au noyau.
     SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons, std::size_t Morceau = MorceauJpeg,
-                      std::size_t Saut = BudgetLecture);
+                      std::size_t Saut = BudgetLecture,
+                      std::optional<std::int64_t> Origine = std::nullopt);
     std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                          std::size_t Longueur) override;
     std::optional<std::size_t> Taille() const override;
+    bool Contient(std::size_t Debut, std::size_t Longueur) override;
     std::vector<std::uint8_t>& Travail() override { return Tampons_.Travail; }
 
     // Octets lus dans le fichier depuis la construction.
     std::size_t OctetsLus() const { return Lus_ + LusLoin_; }
 
   private:
+    // Le début du fichier, d'un tenant, sert la plage [Debut, Fin).
+    bool DansLeDebut(std::size_t Debut, std::size_t Fin) const;
+    std::optional<std::int64_t> Origine() const;
     bool Completer(std::size_t Fin);
     std::optional<std::span<const std::uint8_t>> ObtenirLoin(std::size_t Debut,
                                                              std::size_t Longueur);
@@ -104,8 +120,12 @@ class SourceDescripteur final : public SourceOctets {
     std::size_t Saut_;
     std::size_t Lus_ = 0;  // octets du début, d'un seul tenant
     bool FinDeFichier_ = false;
-    std::optional<std::int64_t> Origine_;  // position du fichier à la construction
-    std::size_t DebutLoin_ = 0;            // place de la fenêtre dans le fichier
+    bool AuHasard_ = false;  // le noyau ne lit plus d'avance
+    // Position du fichier à la construction et octets qu'il offre depuis, lus une fois (lseek
+    // et fstat), seulement pour une lecture au-delà du premier morceau.
+    mutable std::optional<std::int64_t> Origine_;
+    mutable std::optional<std::optional<std::size_t>> TailleLue_;
+    std::size_t DebutLoin_ = 0;  // place de la fenêtre dans le fichier
     std::size_t TailleLoin_ = 0;
     std::size_t LusLoin_ = 0;
 };

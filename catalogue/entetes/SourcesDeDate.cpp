@@ -52,6 +52,16 @@ const std::array<SourceDeDate, 5> SourcesDeDate = {{
     {BlocEnTete::Xmp, DateTimeOriginalXmp},  // exif:DateTimeOriginal
 }};
 
+namespace {
+
+// La date d'une source, quand elle se convertit en heure locale.
+std::optional<DateHeure> DateDeLaSource(const SourceDeDate& Source, const ChampsDates& Champs) {
+    if (const auto Date = Source.Lire(Champs)) return EnHeureLocale(*Date);
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<DateHeure> PremiereDateDesSources(EnTeteImage EnTete) {
     // Le paquet, le plus coûteux, est lu à la première source XMP jusqu'à ce qu'elle ait sa
     // date ; si cette date ne sert pas, une source XMP suivante le fait lire en entier, ce
@@ -64,10 +74,17 @@ std::optional<DateHeure> PremiereDateDesSources(EnTeteImage EnTete) {
             const bool Arretee = LirePaquetXmp(EnTete.PaquetXmp, EnTete.Champs, ArretSur);
             Xmp = Arretee ? Paquet::LuEnPartie : Paquet::LuEnEntier;
         }
-        if (const auto Date = Source.Lire(EnTete.Champs))
-            if (const auto Locale = EnHeureLocale(*Date)) return Locale;
+        if (auto Date = DateDeLaSource(Source, EnTete.Champs)) return Date;
     }
     return std::nullopt;
+}
+
+bool DateChoisieParExif(const ChampsDates& Champs) {
+    for (const SourceDeDate& Source : SourcesDeDate) {
+        if (Source.Bloc != BlocEnTete::Exif) return false;
+        if (DateDeLaSource(Source, Champs)) return true;
+    }
+    return false;
 }
 
 }  // namespace catalogue

@@ -26,4 +26,8 @@ extern const std::array<SourceDeDate, 5> SourcesDeDate;
 // Le paquet XMP n'est analysé qu'en arrivant à une source XMP.
 std::optional<DateHeure> PremiereDateDesSources(EnTeteImage EnTete);
 
+// Vrai quand les sources EXIF en tête de l'ordre donnent déjà la date : un parcours qui a lu
+// le bloc EXIF n'a plus rien à lire, aucun autre bloc ne passerait devant.
+bool DateChoisieParExif(const ChampsDates& Champs);
+
 }  // namespace catalogue

@@ -8,6 +8,7 @@
 
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/SourcesDeDate.h"
+#include "outils/AffichageDates.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {
@@ -40,6 +41,14 @@ TEST(RegressionsFuzz, ChaqueEntreeConnueSeLitSansFaute) {
             }
             const auto Choisie = catalogue::PremiereDateDesSources(EnTete);
             EXPECT_TRUE(!Choisie || catalogue::EstDateHeureValide(*Choisie)) << Entree.path();
+            std::vector<std::uint8_t> TravailDate;
+            EXPECT_EQ(
+                catalogue::PremiereDateDesSources(catalogue::LireEnTete(
+                    std::span<const std::uint8_t>(
+                        reinterpret_cast<const std::uint8_t*>(Contenu.data()), Contenu.size()),
+                    Format, TravailDate, catalogue::Lecture::PourLaDate)),
+                Choisie)
+                << Entree.path();
         }
     }
 }

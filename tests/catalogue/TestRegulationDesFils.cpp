@@ -45,6 +45,21 @@ TEST(RegulationDesFils, RevientAuxCoeursQuandLAttenteCesse) {
     EXPECT_EQ(R.Permis(), 2u);
 }
 
+// Demander les lectures d'avance ne sert que quand les travaux attendent : à chaud, ce ne
+// serait qu'un appel système de plus ; sans fil, la même mesure vaut.
+TEST(RegulationDesFils, RequetesEnAttenteSelonLOccupation) {
+    for (const std::size_t Fils : {std::size_t{32}, std::size_t{0}}) {
+        RegulationDesFils R(2, Fils);
+        EXPECT_FALSE(R.RequetesEnAttente());
+        for (int I = 0; I < 20; ++I) R.Noter(0.95);  // attente au verrou, le temps d'un réveil
+        EXPECT_FALSE(R.RequetesEnAttente()) << Fils;
+        for (int I = 0; I < 20; ++I) R.Noter(0.2);  // disque froid
+        EXPECT_TRUE(R.RequetesEnAttente()) << Fils;
+        for (int I = 0; I < 20; ++I) R.Noter(1.0);
+        EXPECT_FALSE(R.RequetesEnAttente()) << Fils;
+    }
+}
+
 // Un fil qui dort a attendu : son occupation est faible ; un fil qui calcule sans attendre
 // compte pour plein.
 TEST(RegulationDesFils, ReleveDistingueAttenteEtCalcul) {

@@ -76,4 +76,61 @@ TEST(SourceDescripteur, FenetresLointainesDansLeBudget) {
     EXPECT_LT(Reussies, (Taille - Kio * Kio) / (64 * Kio));
 }
 
+// Contient dit, sans rien lire, ce qu'Obtenir donnerait : d'un tenant jusqu'à la fin du
+// fichier et au budget ; loin du début, seulement la fenêtre déjà lue.
+TEST(SourceDescripteur, ContientSansLire) {
+    const tests::DossierTemporaire Dossier;
+    const std::size_t Taille = 3 * Kio * Kio;
+    const std::string Chemin = Dossier.CreerFichier("image.jpg", Motif(Taille));
+    struct Cas {
+        std::size_t Debut, Longueur;
+        bool DUnTenant, ParFenetres;
+    };
+    const Cas Table[] = {
+        {0, 4 * Kio, true, true},           // déjà lu
+        {100, 10 * Kio, true, true},        // près du début : il sera lu d'un tenant
+        {Taille - 10, 10, true, false},     // la fin, loin : d'un tenant seulement
+        {Taille - 10, 11, false, false},    // un octet de trop
+        {2 * Kio * Kio, 100, true, false},  // fenêtre pas encore lue
+        {SIZE_MAX - 1, 4, false, false},    // somme qui déborde
+        {0, catalogue::BudgetLecture + 1, false, false},
+    };
+    for (const bool DUnTenant : {true, false}) {
+        const catalogue::Descripteur Fichier(open(Chemin.c_str(), O_RDONLY | O_CLOEXEC));
+        TamponsDeLecture Tampons;
+        SourceDescripteur Source(Fichier.Valeur(), Tampons, 4 * Kio,
+                                 DUnTenant ? catalogue::BudgetLecture : 4 * Kio, 0);
+        ASSERT_TRUE(Source.Obtenir(0, 16));
+        for (const Cas& C : Table) {
+            const bool Attendu = DUnTenant ? C.DUnTenant : C.ParFenetres;
+            const std::size_t Avant = Source.OctetsLus();
+            EXPECT_EQ(Source.Contient(C.Debut, C.Longueur), Attendu)
+                << C.Debut << "+" << C.Longueur << (DUnTenant ? ", d'un tenant" : ", par fenêtres");
+            EXPECT_EQ(Source.OctetsLus(), Avant);
+            if (Attendu) {
+                EXPECT_TRUE(Source.Obtenir(C.Debut, C.Longueur));
+            }
+        }
+        if (!DUnTenant) {
+            // Une fois la fenêtre lue, ce qu'elle tient est contenu.
+            ASSERT_TRUE(Source.Obtenir(2 * Kio * Kio, 100));
+            EXPECT_TRUE(Source.Contient(2 * Kio * Kio + 1000, 100));
+        }
+    }
+}
+
+TEST(SourceOctets, ContientEnMemoireEtDansUnePartie) {
+    const std::string Texte = Motif(1000);
+    const std::span<const std::uint8_t> Octets(reinterpret_cast<const std::uint8_t*>(Texte.data()),
+                                               Texte.size());
+    catalogue::SourceMemoire Memoire(Octets);
+    EXPECT_TRUE(Memoire.Contient(0, 1000));
+    EXPECT_FALSE(Memoire.Contient(1, 1000));
+    catalogue::SourceDecalee Partie(Memoire, 900, 200);  // annonce plus que la source n'a
+    EXPECT_TRUE(Partie.Contient(0, 100));
+    EXPECT_FALSE(Partie.Contient(0, 101));
+    EXPECT_FALSE(Partie.Contient(150, 60));
+    EXPECT_FALSE(Partie.Contient(SIZE_MAX, 1));
+}
+
 }  // namespace

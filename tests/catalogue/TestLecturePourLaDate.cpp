@@ -1,0 +1,210 @@
+// Lecture pour la date : la même date que la lecture de tous les blocs, en lisant moins. Le
+// bloc EXIF n'est lu qu'aux places de ses IFD, et rien après lui quand il donne la date.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/DateHeure.h"
+#include "catalogue/entetes/FormatsImage.h"
+#include "catalogue/entetes/LecteurEnTete.h"
+#include "catalogue/entetes/SourceOctets.h"
+#include "catalogue/entetes/SourcesDeDate.h"
+#include "catalogue/systeme/Descripteur.h"
+#include "outils/AffichageDates.h"
+#include "outils/DossierTemporaire.h"
+#include "outils/FabriqueJpeg.h"
+#include "outils/Photos.h"
+
+namespace {
+
+using catalogue::DateHeure;
+using catalogue::FormatImage;
+using catalogue::Lecture;
+using tests::Ascii;
+using tests::Octets;
+
+constexpr std::size_t Kio = 1024;
+
+std::optional<DateHeure> DateEnMemoire(const Octets& Image, Lecture Mode) {
+    std::vector<std::uint8_t> Travail;
+    return catalogue::PremiereDateDesSources(
+        catalogue::LireEnTete(Image, FormatImage::Jpeg, Travail, Mode));
+}
+
+struct LectureDate {
+    std::optional<DateHeure> Date;
+    std::size_t OctetsLus = 0;
+};
+
+LectureDate DateDuFichier(catalogue::LecteurEnTete& Lecteur, const std::string& Chemin,
+                          FormatImage Format, Lecture Mode) {
+    const catalogue::Descripteur Fichier(open(Chemin.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!Fichier.Valide()) throw std::runtime_error("ouverture de " + Chemin);
+    LectureDate Lu;
+    Lu.Date =
+        catalogue::PremiereDateDesSources(Lecteur.LireDuDebut(Fichier.Valeur(), Format, Mode));
+    Lu.OctetsLus = Lecteur.OctetsLus();
+    return Lu;
+}
+
+// Segment EXIF dont les dates sont suivies d'une vignette : l'essentiel de ses octets, que
+// la lecture pour la date n'a pas à lire.
+Octets ExifAvecVignette(const std::vector<tests::EtiquetteExif>& Etiquettes, std::size_t Vignette) {
+    Octets Bloc = tests::BlocTiff(Etiquettes);
+    Bloc.insert(Bloc.end(), Vignette, 0x55);
+    return tests::SegmentExif(Bloc);
+}
+
+Octets Remplissage(std::size_t Taille) { return tests::Segment(0xE2, Octets(Taille, 0x42)); }
+
+struct Cas {
+    const char* Nom;
+    Octets Image;
+};
+
+// Chaque forme où l'EXIF donne la date, ou laisse la place à un autre bloc.
+std::vector<Cas> Formes() {
+    const Octets Iptc = tests::SegmentIptc({{55, "20020202"}, {60, "020202+0100"}});
+    const Octets Xmp =
+        tests::SegmentXmp(tests::PaquetXmp({{"xmp:CreateDate", "2003-03-03T03:03"}}));
+    const auto Exif = [](std::string_view Valeur) {
+        return tests::SegmentExif(
+            {Ascii(36867, Valeur), Ascii(37521, "25"), Ascii(36868, "2004:04:04 04:04:04")});
+    };
+    return {
+        {"EXIF seul", tests::ImageJpeg({Exif("2001:01:01 01:01:01")})},
+        {"EXIF puis IPTC et XMP", tests::ImageJpeg({Exif("2001:01:01 01:01:01"), Iptc, Xmp})},
+        {"XMP et IPTC avant l'EXIF", tests::ImageJpeg({Xmp, Iptc, Exif("2001:01:01 01:01:01")})},
+        {"EXIF au mois 13, puis IPTC", tests::ImageJpeg({Exif("2001:13:01 01:01:01"), Iptc})},
+        {"EXIF au mois 13, seul", tests::ImageJpeg({Exif("2001:13:01 01:01:01")})},
+        {"EXIF avec décalage",
+         tests::ImageJpeg(
+             {tests::SegmentExif({Ascii(36867, "2001:07:01 12:00:00"), Ascii(36881, "-05:00")})})},
+        {"décalage qui passe l'an 9999, puis XMP",
+         tests::ImageJpeg(
+             {tests::SegmentExif({Ascii(36867, "9999:12:31 23:00:00"), Ascii(36881, "-05:00")}),
+              Xmp})},
+        {"EXIF sans DateTimeOriginal, puis XMP",
+         tests::ImageJpeg({tests::SegmentExif({Ascii(36868, "2004:04:04 04:04:04")}), Xmp})},
+        {"deux segments EXIF, la date dans le second",
+         tests::ImageJpeg({tests::SegmentExif({Ascii(36868, "2004:04:04 04:04:04")}),
+                           Exif("2001:01:01 01:01:01"), Iptc})},
+        {"vignette de 40 Kio, puis IPTC",
+         tests::ImageJpeg(
+             {ExifAvecVignette({Ascii(36867, "2001:01:01 01:01:01")}, 40 * Kio), Iptc})},
+        {"vignette, EXIF invalide, puis IPTC",
+         tests::ImageJpeg(
+             {ExifAvecVignette({Ascii(36867, "0000:00:00 00:00:00")}, 20 * Kio), Iptc})},
+        {"valeur au-delà du segment, puis IPTC",
+         tests::ImageJpeg(
+             {tests::SegmentExif(tests::Concatener(
+                  {tests::EnTeteTiff(tests::OrdreOctets::PetitBoutiste),
+                   tests::Ifd({{34665, 4, 1, 26}}, tests::OrdreOctets::PetitBoutiste),
+                   tests::Ifd({{36867, 2, 20, 60000}}, tests::OrdreOctets::PetitBoutiste)})),
+              Remplissage(60000), Iptc})},
+        {"en-tête de 200 Kio avant l'EXIF",
+         tests::ImageJpeg({Remplissage(65000), Remplissage(65000), Remplissage(65000),
+                           Exif("2001:01:01 01:01:01")})},
+    };
+}
+
+class LecturePourLaDate : public ::testing::Test {
+  protected:
+    // Un décalage se convertit par la règle de sa date : heure d'été et d'hiver.
+    tests::VariableTemporaire Fuseau{"TZ", "Europe/Paris"};
+};
+
+TEST_F(LecturePourLaDate, MemeDateQueLaLectureComplete) {
+    const tests::DossierTemporaire Dossier;
+    catalogue::LecteurEnTete Lecteur;
+    for (const Cas& C : Formes()) {
+        const auto Attendue = DateEnMemoire(C.Image, Lecture::Complete);
+        EXPECT_EQ(DateEnMemoire(C.Image, Lecture::PourLaDate), Attendue) << C.Nom;
+        const std::string Chemin = Dossier.CreerFichier("image.jpg", tests::TexteDe(C.Image));
+        EXPECT_EQ(DateDuFichier(Lecteur, Chemin, FormatImage::Jpeg, Lecture::PourLaDate).Date,
+                  Attendue)
+            << C.Nom;
+        EXPECT_EQ(DateDuFichier(Lecteur, Chemin, FormatImage::Jpeg, Lecture::Complete).Date,
+                  Attendue)
+            << C.Nom;
+    }
+}
+
+// Coupé à chaque octet : un segment EXIF tronqué ne donne rien de lui, même si ses IFD sont
+// entiers, et ce qui le précède ou le suit compte de même dans les deux lectures.
+TEST_F(LecturePourLaDate, TronqueAChaqueOctet) {
+    for (const Cas& C : Formes()) {
+        if (C.Image.size() > 48 * Kio) continue;
+        for (std::size_t Taille = 0; Taille <= C.Image.size(); ++Taille) {
+            const Octets Partiel(C.Image.begin(),
+                                 C.Image.begin() + static_cast<std::ptrdiff_t>(Taille));
+            ASSERT_EQ(DateEnMemoire(Partiel, Lecture::PourLaDate),
+                      DateEnMemoire(Partiel, Lecture::Complete))
+                << C.Nom << ", " << Taille << " octets";
+        }
+    }
+    // Les mêmes coupes lues d'un fichier, là où la lecture par descripteur en dépend : dans
+    // la vignette, au-delà des premiers octets lus.
+    const tests::DossierTemporaire Dossier;
+    catalogue::LecteurEnTete Lecteur;
+    const Octets Image =
+        tests::ImageJpeg({ExifAvecVignette({Ascii(36867, "2001:01:01 01:01:01")}, 40 * Kio),
+                          tests::SegmentIptc({{55, "20020202"}})});
+    for (std::size_t Taille = 100; Taille <= Image.size(); Taille += 997) {
+        const Octets Partiel(Image.begin(), Image.begin() + static_cast<std::ptrdiff_t>(Taille));
+        const std::string Chemin = Dossier.CreerFichier("coupe.jpg", tests::TexteDe(Partiel));
+        EXPECT_EQ(DateDuFichier(Lecteur, Chemin, FormatImage::Jpeg, Lecture::PourLaDate).Date,
+                  DateEnMemoire(Partiel, Lecture::Complete))
+            << Taille << " octets";
+    }
+}
+
+// Quand l'EXIF donne la date, ni sa vignette ni les segments suivants ne sont lus ; sans
+// elle, tout l'en-tête l'est.
+TEST_F(LecturePourLaDate, VignetteEtSuiteNonLues) {
+    const tests::DossierTemporaire Dossier;
+    catalogue::LecteurEnTete Lecteur;
+    const Octets Xmp = tests::SegmentXmp(tests::PaquetXmp({{"xmp:CreateDate", "2003-03-03"}}));
+    const std::string AvecDate = Dossier.CreerFichier(
+        "avec.jpg", tests::TexteDe(tests::ImageJpeg(
+                        {ExifAvecVignette({Ascii(36867, "2001:01:01 01:01:01")}, 40 * Kio), Xmp})));
+    const auto Date = DateDuFichier(Lecteur, AvecDate, FormatImage::Jpeg, Lecture::PourLaDate);
+    EXPECT_EQ(Date.Date, (DateHeure{2001, 1, 1, 1, 1, 1, 0}));
+    EXPECT_LE(Date.OctetsLus, catalogue::SourceDescripteur::MorceauJpeg);
+    EXPECT_GT(DateDuFichier(Lecteur, AvecDate, FormatImage::Jpeg, Lecture::Complete).OctetsLus,
+              40 * Kio);
+
+    const std::string SansDate = Dossier.CreerFichier(
+        "sans.jpg", tests::TexteDe(tests::ImageJpeg(
+                        {ExifAvecVignette({Ascii(36868, "2004:04:04 04:04:04")}, 40 * Kio), Xmp})));
+    const auto Xmp2003 = DateDuFichier(Lecteur, SansDate, FormatImage::Jpeg, Lecture::PourLaDate);
+    EXPECT_EQ(Xmp2003.Date, (DateHeure{2003, 3, 3, 0, 0, 0, 0}));
+    EXPECT_GT(Xmp2003.OctetsLus, 40 * Kio);
+}
+
+// Les vraies photographies, et les autres formats, lus comme le fait un parcours.
+TEST_F(LecturePourLaDate, PhotographiesEtAutresFormats) {
+    SAUTER_SANS_PHOTOS();
+    catalogue::LecteurEnTete Lecteur;
+    std::size_t Lues = 0;
+    for (const char* Racine : {CLICHARBRE_PHOTOS, CLICHARBRE_FORMATS}) {
+        if (!std::filesystem::is_directory(Racine)) continue;
+        for (const auto& Entree : std::filesystem::recursive_directory_iterator(Racine)) {
+            const std::string Chemin = Entree.path().string();
+            const auto Format = catalogue::FormatSelonNom(Chemin, true);
+            if (!Entree.is_regular_file() || !Format) continue;
+            EXPECT_EQ(DateDuFichier(Lecteur, Chemin, *Format, Lecture::PourLaDate).Date,
+                      DateDuFichier(Lecteur, Chemin, *Format, Lecture::Complete).Date)
+                << Chemin;
+            ++Lues;
+        }
+    }
+    EXPECT_GT(Lues, 80u);
+}
+
+}  // namespace
