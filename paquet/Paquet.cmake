@@ -27,8 +27,8 @@ Clicharbre liste les photographies JPEG d'un dossier en arborescence, chacune
 avec le moment de sa prise de vue (EXIF, IPTC ou XMP, à défaut la date du
 fichier), et enregistre le catalogue dans un fichier CSV qui s'ouvre
 proprement dans un tableur. Sur demande, il liste aussi les images HEIC,
-AVIF, TIFF, PNG, WebP et les fichiers bruts des appareils photo. Le paquet contient la fenêtre, clicharbre, et la
-ligne de commande, clicharbre-cli.")
+AVIF, TIFF, PNG, WebP et les fichiers bruts des appareils photo. Le paquet
+contient la fenêtre, clicharbre, et la ligne de commande, clicharbre-cli.")
 # Ce que lintian exige d'un paquet : binaires sans symboles, droits 0644 et 0755.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
