@@ -47,16 +47,6 @@ struct Cas {
     ChampsDates Attendus = {};
 };
 
-// Forme mémoire et lecture du fichier, qui doivent s'accorder.
-ChampsDates LireLesDeux(const Octets& Image, const string& Nom) {
-    const tests::DossierTemporaire Dossier;
-    const string Chemin = Dossier.CreerFichier("image.png", tests::TexteDe(Image));
-    catalogue::LecteurEnTete Lecteur;
-    ChampsDates Memoire = catalogue::AnalyserEnTete(Image, FormatImage::Png);
-    EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, FormatImage::Png).Champs, Memoire) << Nom;
-    return Memoire;
-}
-
 TEST(ConteneurPng, FichierReelSelonExiftool) {
     SAUTER_SANS_FORMATS();
     const string Chemin = string(CLICHARBRE_FORMATS) + "/divers/PNG.png";
@@ -140,7 +130,10 @@ TEST(ConteneurPng, PremiersBlocsSeulsEtFormesDuBlocExif) {
          ImagePng({AutreTexte, Exif("2001:01:01 01:01:01")}), DateExif("2001:01:01 01:01:01")},
     };
     for (const auto& Cas : Table)
-        EXPECT_EQ(LireLesDeux(Cas.Image, Cas.Nom), Cas.Attendus) << Cas.Nom;
+        EXPECT_EQ(
+            tests::ChampsSousLesDeuxFormes(tests::TexteDe(Cas.Image), FormatImage::Png, Cas.Nom),
+            Cas.Attendus)
+            << Cas.Nom;
 }
 
 // Aucune date, sans plantage ni allocation démesurée.
@@ -186,7 +179,10 @@ TEST(ConteneurPng, FormesHostilesSansDate) {
              {MorceauPng("iTXt", tests::OctetsDe(std::string_view("XML:com.adobe.xmp\0", 18)))})},
     };
     for (const auto& Cas : Table) {
-        EXPECT_EQ(LireLesDeux(Cas.Image, Cas.Nom), ChampsDates{}) << Cas.Nom;
+        EXPECT_EQ(
+            tests::ChampsSousLesDeuxFormes(tests::TexteDe(Cas.Image), FormatImage::Png, Cas.Nom),
+            ChampsDates{})
+            << Cas.Nom;
         // Le tampon de travail reste sous le plafond du paquet décompressé.
         std::vector<std::uint8_t> Travail;
         const auto EnTete = catalogue::LireEnTete(Cas.Image, FormatImage::Png, Travail);

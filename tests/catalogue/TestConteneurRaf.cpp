@@ -49,14 +49,6 @@ Octets Raf(const Octets& Jpeg, std::uint32_t Debut = 148) {
 
 string Brut(const Octets& O) { return tests::TexteDe(O); }
 
-ChampsDates LireSousLesDeuxFormes(const Octets& Fichier, const tests::DossierTemporaire& Dossier) {
-    const ChampsDates EnMemoire = tests::ChampsEnMemoire(Brut(Fichier), FormatImage::Raf);
-    catalogue::LecteurEnTete Lecteur;
-    const string Chemin = Dossier.CreerFichier("image.raf", Brut(Fichier));
-    EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, FormatImage::Raf).Champs, EnMemoire);
-    return EnMemoire;
-}
-
 Octets Remplissage(std::size_t Taille) { return tests::Segment(0xE2, Octets(Taille, 0x42)); }
 
 TEST(ConteneurRaf, ExempleReelCommeExiftool) {
@@ -106,10 +98,11 @@ TEST(ConteneurRaf, LApercuSeLitCommeUnJpeg) {
              static_cast<std::uint32_t>(tests::ImageJpeg({Exif, Iptc}).size() - 8)),
          SansXmp},
     };
-    const tests::DossierTemporaire Dossier;
     for (const Cas& C : Table) {
         EXPECT_TRUE(C.Attendus.DateTimeOriginal) << C.Nom;
-        EXPECT_EQ(LireSousLesDeuxFormes(C.Fichier, Dossier), C.Attendus) << C.Nom;
+        EXPECT_EQ(tests::ChampsSousLesDeuxFormes(Brut(C.Fichier), FormatImage::Raf, C.Nom),
+                  C.Attendus)
+            << C.Nom;
     }
 }
 
@@ -131,9 +124,10 @@ TEST(ConteneurRaf, FormesHostilesSansDateNiFaute) {
          tests::Concatener({tests::OctetsDe("\x89PNG\r\n\x1A\n"), Octets(120, 0)})},
         {"JPEG nommé .raf", Jpeg},
     };
-    const tests::DossierTemporaire Dossier;
     for (const auto& [Nom, Fichier] : Table) {
-        EXPECT_EQ(LireSousLesDeuxFormes(Fichier, Dossier), ChampsDates{}) << Nom;
+        EXPECT_EQ(tests::ChampsSousLesDeuxFormes(Brut(Fichier), FormatImage::Raf, Nom),
+                  ChampsDates{})
+            << Nom;
         std::vector<std::uint8_t> Travail;
         EXPECT_FALSE(catalogue::PremiereDateDesSources(
             catalogue::LireEnTete(Fichier, FormatImage::Raf, Travail)))

@@ -187,14 +187,6 @@ Octets TiffEnMemoire(OrdreOctets Ordre, const std::vector<Valeur>& Ifd0,
 
 string Brut(const Octets& O) { return tests::TexteDe(O); }
 
-ChampsDates LireSousLesDeuxFormes(const Octets& Fichier, const tests::DossierTemporaire& Dossier) {
-    const ChampsDates EnMemoire = tests::ChampsEnMemoire(Brut(Fichier), FormatImage::Tiff);
-    catalogue::LecteurEnTete Lecteur;
-    const string Chemin = Dossier.CreerFichier("image.tif", Brut(Fichier));
-    EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, FormatImage::Tiff).Champs, EnMemoire);
-    return EnMemoire;
-}
-
 TEST(ConteneurTiff, SourcesDeLIfd0EtMagiquesDesBruts) {
     const string Date0 = "2001:01:01 01:01:01", DateExif = "2002:02:02 02:02:02";
     const string Xmp = tests::PaquetXmp({{"xmp:CreateDate", "2003-03-03T03:03:03"}});
@@ -260,9 +252,10 @@ TEST(ConteneurTiff, SourcesDeLIfd0EtMagiquesDesBruts) {
          })},
         {"XMP d'un type texte : pas un paquet", TiffEnMemoire(Petit, {{700, 2, Xmp}}, {}), {}},
     };
-    const tests::DossierTemporaire Dossier;
     for (const Cas& C : Table)
-        EXPECT_EQ(LireSousLesDeuxFormes(C.Fichier, Dossier), C.Attendus) << C.Nom;
+        EXPECT_EQ(tests::ChampsSousLesDeuxFormes(Brut(C.Fichier), FormatImage::Tiff, C.Nom),
+                  C.Attendus)
+            << C.Nom;
 }
 
 // ---- Formes hostiles ----
@@ -309,9 +302,10 @@ TEST(ConteneurTiff, FormesHostilesSansDateNiFaute) {
         {"JPEG nommé .tif",
          tests::ImageJpeg({tests::SegmentExif({tests::Ascii(36867, "2001:01:01 01:01:01")})})},
     };
-    const tests::DossierTemporaire Dossier;
     for (const auto& [Nom, Fichier] : Table) {
-        EXPECT_EQ(LireSousLesDeuxFormes(Fichier, Dossier), ChampsDates{}) << Nom;
+        EXPECT_EQ(tests::ChampsSousLesDeuxFormes(Brut(Fichier), FormatImage::Tiff, Nom),
+                  ChampsDates{})
+            << Nom;
         std::vector<std::uint8_t> Travail;
         const auto EnTeteLu = catalogue::LireEnTete(Fichier, FormatImage::Tiff, Travail);
         EXPECT_TRUE(EnTeteLu.PaquetXmp.empty()) << Nom;

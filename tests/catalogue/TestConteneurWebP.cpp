@@ -47,16 +47,6 @@ struct Cas {
     ChampsDates Attendus = {};
 };
 
-// Forme mémoire et lecture du fichier, qui doivent s'accorder.
-ChampsDates LireLesDeux(const Octets& Image, const string& Nom) {
-    const tests::DossierTemporaire Dossier;
-    const string Chemin = Dossier.CreerFichier("image.webp", tests::TexteDe(Image));
-    catalogue::LecteurEnTete Lecteur;
-    ChampsDates Memoire = catalogue::AnalyserEnTete(Image, FormatImage::WebP);
-    EXPECT_EQ(tests::LireParDescripteur(Lecteur, Chemin, FormatImage::WebP).Champs, Memoire) << Nom;
-    return Memoire;
-}
-
 TEST(ConteneurWebP, FichierReelSelonExiftool) {
     SAUTER_SANS_FORMATS();
     const string Chemin = string(CLICHARBRE_FORMATS) + "/divers/RIFF.webp";
@@ -147,7 +137,10 @@ TEST(ConteneurWebP, FormesCommeExiftool) {
     for (const auto& Cas : Table) {
         const string Chemin = Dossier.CreerFichier("cas.webp", tests::TexteDe(Cas.Image));
         EXPECT_EQ(tests::ChampsSelonExiftool(Chemin), Cas.Attendus) << Cas.Nom;
-        EXPECT_EQ(LireLesDeux(Cas.Image, Cas.Nom), Cas.Attendus) << Cas.Nom;
+        EXPECT_EQ(
+            tests::ChampsSousLesDeuxFormes(tests::TexteDe(Cas.Image), FormatImage::WebP, Cas.Nom),
+            Cas.Attendus)
+            << Cas.Nom;
     }
 }
 
@@ -183,7 +176,10 @@ TEST(ConteneurWebP, FormesHostilesSansDate) {
         {"bourrage manquant", SansBourrage},
     };
     for (const auto& Cas : Table) {
-        EXPECT_EQ(LireLesDeux(Cas.Image, Cas.Nom), ChampsDates{}) << Cas.Nom;
+        EXPECT_EQ(
+            tests::ChampsSousLesDeuxFormes(tests::TexteDe(Cas.Image), FormatImage::WebP, Cas.Nom),
+            ChampsDates{})
+            << Cas.Nom;
         std::vector<std::uint8_t> Travail;
         EXPECT_TRUE(catalogue::LireEnTete(Cas.Image, FormatImage::WebP, Travail).PaquetXmp.empty())
             << Cas.Nom;

@@ -1,11 +1,17 @@
 #include "outils/EssaisConteneurs.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <span>
 #include <stdexcept>
+#include <vector>
 
+#include "catalogue/entetes/SourcesDeDate.h"
+#include "outils/AffichageDates.h"
+#include "outils/AffichageJpeg.h"
+#include "outils/DossierTemporaire.h"
 #include "outils/Processus.h"
 
 namespace tests {
@@ -17,13 +23,31 @@ void Executer(const std::vector<std::string>& Arguments) {
     if (R.CodeSortie != 0) throw std::runtime_error(Arguments.front() + " a échoué : " + R.Erreurs);
 }
 
+std::span<const std::uint8_t> Vue(const std::string& Contenu) {
+    return {reinterpret_cast<const std::uint8_t*>(Contenu.data()), Contenu.size()};
+}
+
 }  // namespace
 
 catalogue::ChampsDates ChampsEnMemoire(const std::string& Contenu, catalogue::FormatImage Format) {
-    return catalogue::AnalyserEnTete(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(Contenu.data()),
-                                      Contenu.size()),
-        Format);
+    return catalogue::AnalyserEnTete(Vue(Contenu), Format);
+}
+
+catalogue::ChampsDates ChampsSousLesDeuxFormes(const std::string& Contenu,
+                                               catalogue::FormatImage Format,
+                                               const std::string& Nom) {
+    const catalogue::ChampsDates EnMemoire = ChampsEnMemoire(Contenu, Format);
+    const DossierTemporaire Dossier;
+    const std::string Chemin = Dossier.CreerFichier("image", Contenu);
+    catalogue::LecteurEnTete Lecteur;
+    EXPECT_EQ(LireParDescripteur(Lecteur, Chemin, Format).Champs, EnMemoire) << Nom;
+    std::vector<std::uint8_t> Travail, TravailDate;
+    EXPECT_EQ(
+        catalogue::PremiereDateDesSources(catalogue::LireEnTete(Vue(Contenu), Format, TravailDate,
+                                                                catalogue::Lecture::PourLaDate)),
+        catalogue::PremiereDateDesSources(catalogue::LireEnTete(Vue(Contenu), Format, Travail)))
+        << Nom << " : date pour la date seule";
+    return EnMemoire;
 }
 
 LectureFichier LireParDescripteur(catalogue::LecteurEnTete& Lecteur, const std::string& Chemin,

@@ -24,6 +24,12 @@ catalogue::ChampsDates ChampsEnMemoire(const std::string& Contenu, catalogue::Fo
 LectureFichier LireParDescripteur(catalogue::LecteurEnTete& Lecteur, const std::string& Chemin,
                                   catalogue::FormatImage Format);
 
+// Les champs de ces octets en mémoire ; la lecture d'un fichier qui les contient doit donner
+// les mêmes, et la lecture pour la date seule la même date (échecs notés sous le nom Nom).
+catalogue::ChampsDates ChampsSousLesDeuxFormes(const std::string& Contenu,
+                                               catalogue::FormatImage Format,
+                                               const std::string& Nom);
+
 // La photo réduite par ImageMagick dans le format de l'extension de Destination, sans ses
 // métadonnées, puis toutes celles de la photo recopiées par exiftool, qui les écrit à sa
 // façon.
