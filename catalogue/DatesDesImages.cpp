@@ -111,7 +111,9 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
             Images.push_back({Arbre_.Octets(Nom), Nom.Type});
         }
         ProchaineImage_ = Fin;
-        return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), OuvertesParLot_,
+        // À chaud, chaque image est ouverte à son tour : rien à demander d'avance.
+        const std::size_t Ouvertes = Reserve_.RequetesEnAttente() ? OuvertesParLot_ : 1;
+        return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), Ouvertes,
                                             AvantLecture_);
     }
     return nullptr;
