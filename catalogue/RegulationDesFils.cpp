@@ -14,9 +14,14 @@ namespace {
 constexpr double PoidsDuDernier = 0.25;
 // En deçà, l'attente domine de toute façon : tous les fils.
 constexpr double OccupationMin = 0.01;
-// Un travail qui attend plus du quart de son temps attend ses requêtes : à chaud, il ne
-// fait qu'attendre son tour au verrou de la réserve, le temps d'un réveil.
-constexpr double OccupationSansAttente = 0.75;
+// Les travaux attendent leurs requêtes quand ils calculent moins de la moitié de leur temps.
+// À chaud, deux fils de lecture et celui qui écrit les textes se partagent deux cœurs : dès
+// qu'un verrou les fait attendre, le tiers de leur temps passé à attendre leur tour de
+// processeur compte comme une attente, d'où un seuil bas. Ils cessent d'attendre au-dessus
+// de 0,9 seulement : les lectures demandées d'avance réduisent l'attente qui les a fait
+// demander, et un seul seuil ferait aller et venir la lecture anticipée.
+constexpr double OccupationEnAttente = 0.5;
+constexpr double OccupationSansAttente = 0.9;
 
 std::chrono::nanoseconds EnNanosecondes(const timeval& Duree) {
     return std::chrono::seconds(Duree.tv_sec) + std::chrono::microseconds(Duree.tv_usec);
@@ -46,10 +51,12 @@ double ReleveDuFil::OccupationDepuis(const ReleveDuFil& Debut) const {
 RegulationDesFils::RegulationDesFils(std::size_t Coeurs, std::size_t Fils)
     : Coeurs_(std::max<std::size_t>(1, Coeurs)), Fils_(Fils), Permis_(std::min(Coeurs_, Fils)) {}
 
-bool RegulationDesFils::RequetesEnAttente() const { return Occupation_ < OccupationSansAttente; }
+bool RegulationDesFils::RequetesEnAttente() const { return EnAttente_; }
 
 bool RegulationDesFils::Noter(double Occupation) {
     Occupation_ += PoidsDuDernier * (std::clamp(Occupation, OccupationMin, 1.0) - Occupation_);
+    if (Occupation_ < OccupationEnAttente) EnAttente_ = true;
+    if (Occupation_ > OccupationSansAttente) EnAttente_ = false;
     // Chaque fil permis calcule une part Occupation_ de son temps : assez de fils pour
     // occuper les cœurs, arrondi au plus près (un travail qui attend à peine n'en vaut
     // pas un de plus).

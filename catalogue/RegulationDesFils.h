@@ -38,6 +38,7 @@ class RegulationDesFils {
     std::size_t Coeurs_;
     std::size_t Fils_;
     double Occupation_ = 1;  // moyenne glissante
+    bool EnAttente_ = false;
     std::size_t Permis_;
 };
 

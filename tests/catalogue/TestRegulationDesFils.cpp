@@ -46,14 +46,21 @@ TEST(RegulationDesFils, RevientAuxCoeursQuandLAttenteCesse) {
 }
 
 // Demander les lectures d'avance ne sert que quand les travaux attendent : à chaud, ce ne
-// serait qu'un appel système de plus ; sans fil, la même mesure vaut.
+// serait qu'un appel système de plus ; sans fil, la même mesure vaut. Deux seuils : trois
+// fils sur deux cœurs n'attendent pas une requête, et une attente que la lecture anticipée
+// réduit n'y met pas fin.
 TEST(RegulationDesFils, RequetesEnAttenteSelonLOccupation) {
     for (const std::size_t Fils : {std::size_t{32}, std::size_t{0}}) {
         RegulationDesFils R(2, Fils);
         EXPECT_FALSE(R.RequetesEnAttente());
         for (int I = 0; I < 20; ++I) R.Noter(0.95);  // attente au verrou, le temps d'un réveil
         EXPECT_FALSE(R.RequetesEnAttente()) << Fils;
+        for (int I = 0; I < 20; ++I) R.Noter(0.66);  // trois fils sur deux cœurs
+        EXPECT_FALSE(R.RequetesEnAttente()) << Fils;
         for (int I = 0; I < 20; ++I) R.Noter(0.2);  // disque froid
+        EXPECT_TRUE(R.RequetesEnAttente()) << Fils;
+        // Les lectures demandées d'avance font moins attendre : elles continuent.
+        for (int I = 0; I < 20; ++I) R.Noter(0.7);
         EXPECT_TRUE(R.RequetesEnAttente()) << Fils;
         for (int I = 0; I < 20; ++I) R.Noter(1.0);
         EXPECT_FALSE(R.RequetesEnAttente()) << Fils;
