@@ -22,19 +22,31 @@ namespace catalogue::ifd {
 
 // Un bloc TIFF lu dans une source (le fichier lui-même, ou une partie d'un autre) : ses
 // décalages sont des places de la source, lues à la demande, sans rien lire entre elles.
+// Ce qui est déjà lu du début se sert sans passer par la source, entrée après entrée.
 class VueSource {
   public:
     VueSource(SourceOctets& Source, bool GrandBoutiste)
-        : Source_(Source), GrandBoutiste_(GrandBoutiste) {}
+        : Source_(Source), GrandBoutiste_(GrandBoutiste) {
+        Reprendre();
+    }
     std::optional<std::span<const std::uint8_t>> Plage(std::size_t Debut,
                                                        std::size_t Longueur) const {
-        return Source_.Obtenir(Debut, Longueur);
+        if (EstPlageDans(Lus_.size(), Debut, Longueur)) return Lus_.subspan(Debut, Longueur);
+        auto Octets = Source_.Obtenir(Debut, Longueur);
+        // Une lecture plus loin a pu déplacer le tampon du début.
+        Reprendre();
+        return Octets;
     }
     bool GrandBoutiste() const { return GrandBoutiste_; }
 
   private:
+    void Reprendre() const {
+        Lus_ = Source_.Obtenir(0, Source_.DejaLus()).value_or(std::span<const std::uint8_t>{});
+    }
+
     SourceOctets& Source_;
     bool GrandBoutiste_;
+    mutable std::span<const std::uint8_t> Lus_;
 };
 
 inline constexpr std::uint16_t EtiquetteIfdExif = 34665;

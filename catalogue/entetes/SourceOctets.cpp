@@ -38,6 +38,11 @@ bool SourceDecalee::Contient(std::size_t Debut, std::size_t Longueur) {
     return Source_.Contient(Base_ + Debut, Longueur);
 }
 
+std::size_t SourceDecalee::DejaLus() const {
+    const std::size_t Dessous = Source_.DejaLus();
+    return Dessous <= Base_ ? 0 : std::min(Longueur_, Dessous - Base_);
+}
+
 // Ce que la partie annonce, borné par ce que la source offre après Base_.
 std::optional<std::size_t> SourceDecalee::Taille() const {
     const auto Totale = Source_.Taille();

@@ -28,6 +28,8 @@ class SourceOctets {
     // on ne lira que quelques places doit d'abord être entier dans le fichier. Faux dans le
     // doute (une fenêtre lointaine qui reste à lire).
     virtual bool Contient(std::size_t Debut, std::size_t Longueur) = 0;
+    // Octets du début de la source qu'Obtenir donne sans rien lire.
+    virtual std::size_t DejaLus() const = 0;
     // Tampon prêté pour ce que le parcours fabrique (un paquet décompressé) : il vaut aussi
     // longtemps que l'en-tête qui le désigne.
     virtual std::vector<std::uint8_t>& Travail() = 0;
@@ -42,6 +44,7 @@ class SourceMemoire final : public SourceOctets {
                                                          std::size_t Longueur) override;
     std::optional<std::size_t> Taille() const override { return Octets_.size(); }
     bool Contient(std::size_t Debut, std::size_t Longueur) override;
+    std::size_t DejaLus() const override { return Octets_.size(); }
     std::vector<std::uint8_t>& Travail() override { return Travail_ ? *Travail_ : Propre_; }
 
   private:
@@ -61,6 +64,7 @@ class SourceDecalee final : public SourceOctets {
                                                          std::size_t Longueur) override;
     std::optional<std::size_t> Taille() const override;
     bool Contient(std::size_t Debut, std::size_t Longueur) override;
+    std::size_t DejaLus() const override;
     std::vector<std::uint8_t>& Travail() override { return Source_.Travail(); }
 
   private:
@@ -101,6 +105,7 @@ class SourceDescripteur final : public SourceOctets {
                                                          std::size_t Longueur) override;
     std::optional<std::size_t> Taille() const override;
     bool Contient(std::size_t Debut, std::size_t Longueur) override;
+    std::size_t DejaLus() const override { return Lus_; }
     std::vector<std::uint8_t>& Travail() override { return Tampons_.Travail; }
 
     // Octets lus dans le fichier depuis la construction.

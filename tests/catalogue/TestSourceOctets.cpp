@@ -101,11 +101,15 @@ TEST(SourceDescripteur, ContientSansLire) {
         SourceDescripteur Source(Fichier.Valeur(), Tampons, 4 * Kio,
                                  DUnTenant ? catalogue::BudgetLecture : 4 * Kio, 0);
         ASSERT_TRUE(Source.Obtenir(0, 16));
+        EXPECT_EQ(Source.DejaLus(), 4 * Kio);
         for (const Cas& C : Table) {
             const bool Attendu = DUnTenant ? C.DUnTenant : C.ParFenetres;
             const std::size_t Avant = Source.OctetsLus();
             EXPECT_EQ(Source.Contient(C.Debut, C.Longueur), Attendu)
                 << C.Debut << "+" << C.Longueur << (DUnTenant ? ", d'un tenant" : ", par fenêtres");
+            EXPECT_EQ(Source.OctetsLus(), Avant);
+            // Le début déjà lu se donne sans rien lire.
+            EXPECT_TRUE(Source.Obtenir(0, Source.DejaLus()));
             EXPECT_EQ(Source.OctetsLus(), Avant);
             if (Attendu) {
                 EXPECT_TRUE(Source.Obtenir(C.Debut, C.Longueur));
@@ -126,7 +130,10 @@ TEST(SourceOctets, ContientEnMemoireEtDansUnePartie) {
     catalogue::SourceMemoire Memoire(Octets);
     EXPECT_TRUE(Memoire.Contient(0, 1000));
     EXPECT_FALSE(Memoire.Contient(1, 1000));
+    EXPECT_EQ(Memoire.DejaLus(), 1000u);
     catalogue::SourceDecalee Partie(Memoire, 900, 200);  // annonce plus que la source n'a
+    EXPECT_EQ(Partie.DejaLus(), 100u);
+    EXPECT_EQ(catalogue::SourceDecalee(Memoire, 2000, 10).DejaLus(), 0u);
     EXPECT_TRUE(Partie.Contient(0, 100));
     EXPECT_FALSE(Partie.Contient(0, 101));
     EXPECT_FALSE(Partie.Contient(150, 60));
