@@ -19,6 +19,12 @@ void Travail::Executer(OutilsDeLecture& Outils) noexcept {
     Fini_.store(true, std::memory_order_release);
 }
 
+double ReserveDeFils::ExecuterEtMesurer(Travail& T, OutilsDeLecture& Outils) {
+    const ReleveDuFil Debut = ReleveDuFil::Maintenant();
+    T.Executer(Outils);
+    return ReleveDuFil::Maintenant().OccupationDepuis(Debut);
+}
+
 ReserveDeFils::ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
                              const std::atomic<bool>* ArretDemande)
     : JeuDesNoms_(JeuDesNoms),
@@ -66,9 +72,7 @@ bool ReserveDeFils::RequetesEnAttente() {
 
 void ReserveDeFils::Soumettre(std::shared_ptr<Travail> T) {
     if (Fils_.empty()) {
-        const ReleveDuFil Debut = ReleveDuFil::Maintenant();
-        T->Executer(OutilsDeLAppelant_);
-        const double Occupation = ReleveDuFil::Maintenant().OccupationDepuis(Debut);
+        const double Occupation = ExecuterEtMesurer(*T, OutilsDeLAppelant_);
         std::lock_guard Verrou(Acces_);
         Regulation_.Noter(Occupation);
         return;
@@ -112,11 +116,9 @@ void ReserveDeFils::Travailler(Fil& Moi) {
         std::shared_ptr<Travail> T = std::move(Travaux_.front());
         Travaux_.pop_front();
         Verrou.unlock();
-        const ReleveDuFil Debut = ReleveDuFil::Maintenant();
-        T->Executer(Outils);
+        const double Occupation = ExecuterEtMesurer(*T, Outils);
         const Travail* const Fait = T.get();
         T.reset();
-        const double Occupation = ReleveDuFil::Maintenant().OccupationDepuis(Debut);
         Verrou.lock();
         // Sous le verrou : l'appelant qui a vu Fini faux attend déjà, l'avis ne se perd pas.
         if (Fait == Attendu_) Termine_.notify_one();

@@ -98,6 +98,8 @@ class ReserveDeFils {
         std::thread Execution;
     };
 
+    // Fait le travail et rend son occupation, que la régulation note.
+    static double ExecuterEtMesurer(Travail& T, OutilsDeLecture& Outils);
     void Travailler(Fil& Moi);
     // Sous le verrou : réveille des fils au repos tant qu'il y a du travail et des places.
     void Reveiller();

@@ -10,11 +10,18 @@ namespace catalogue {
 
 namespace {
 
-// Bloc TIFF ordinaire (magique 42) en mémoire, et décalage de son premier IFD.
+// En-tête d'un bloc TIFF ordinaire (magique 42), le seul qu'un bloc EXIF soit.
+std::optional<ifd::EnTeteTiff> EnTeteOrdinaire(std::span<const std::uint8_t> Debut) {
+    const auto EnTete = ifd::LireEnTeteTiff(Debut);
+    if (!EnTete || EnTete->Magique != ifd::MagiqueTiff) return std::nullopt;
+    return EnTete;
+}
+
+// Bloc TIFF ordinaire en mémoire, et décalage de son premier IFD.
 std::optional<std::pair<OctetsVerifies, std::uint32_t>> OuvrirBloc(
     std::span<const std::uint8_t> Bloc) {
-    const auto EnTete = ifd::LireEnTeteTiff(Bloc);
-    if (!EnTete || EnTete->Magique != ifd::MagiqueTiff) return std::nullopt;
+    const auto EnTete = EnTeteOrdinaire(Bloc);
+    if (!EnTete) return std::nullopt;
     return std::pair{OctetsVerifies(Bloc, EnTete->GrandBoutiste), EnTete->PremierIfd};
 }
 
@@ -37,8 +44,8 @@ void LireBlocTiff(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
 void LireBlocTiff(SourceOctets& Bloc, ChampsDates& Champs) {
     const auto Debut = Bloc.Obtenir(0, 8);
     if (!Debut) return;
-    const auto EnTete = ifd::LireEnTeteTiff(*Debut);
-    if (!EnTete || EnTete->Magique != ifd::MagiqueTiff) return;
+    const auto EnTete = EnTeteOrdinaire(*Debut);
+    if (!EnTete) return;
     LireIfd0EtExif(ifd::VueSource(Bloc, EnTete->GrandBoutiste), EnTete->PremierIfd, Champs);
 }
 

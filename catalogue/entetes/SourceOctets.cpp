@@ -24,18 +24,19 @@ bool SourceMemoire::Contient(std::size_t Debut, std::size_t Longueur) {
     return EstPlageDans(Octets_.size(), Debut, Longueur);
 }
 
+// Longueur_ et Base_ viennent du fichier : la partie peut annoncer plus qu'il ne contient.
+bool SourceDecalee::DansLaPartie(std::size_t Debut, std::size_t Longueur) const {
+    return EstPlageDans(Longueur_, Debut, Longueur) && EstPlageDans(SIZE_MAX, Base_, Debut);
+}
+
 std::optional<std::span<const std::uint8_t>> SourceDecalee::Obtenir(std::size_t Debut,
                                                                     std::size_t Longueur) {
-    // Longueur_ et Base_ viennent du fichier : la partie peut annoncer plus qu'il ne contient.
-    if (!EstPlageDans(Longueur_, Debut, Longueur) || !EstPlageDans(SIZE_MAX, Base_, Debut))
-        return std::nullopt;
+    if (!DansLaPartie(Debut, Longueur)) return std::nullopt;
     return Source_.Obtenir(Base_ + Debut, Longueur);
 }
 
 bool SourceDecalee::Contient(std::size_t Debut, std::size_t Longueur) {
-    if (!EstPlageDans(Longueur_, Debut, Longueur) || !EstPlageDans(SIZE_MAX, Base_, Debut))
-        return false;
-    return Source_.Contient(Base_ + Debut, Longueur);
+    return DansLaPartie(Debut, Longueur) && Source_.Contient(Base_ + Debut, Longueur);
 }
 
 std::size_t SourceDecalee::DejaLus() const {
@@ -86,8 +87,11 @@ bool SourceDescripteur::Contient(std::size_t Debut, std::size_t Longueur) {
         return !FinDeFichier_ && Disponible && Fin <= *Disponible;
     }
     // Une fenêtre lointaine à lire pourrait dépasser le budget : seule celle qui est lue.
-    return Saut_ < BudgetLecture && Debut >= DebutLoin_ &&
-           EstPlageDans(TailleLoin_, Debut - DebutLoin_, Longueur);
+    return Saut_ < BudgetLecture && DansLaFenetre(Debut, Longueur);
+}
+
+bool SourceDescripteur::DansLaFenetre(std::size_t Debut, std::size_t Longueur) const {
+    return Debut >= DebutLoin_ && EstPlageDans(TailleLoin_, Debut - DebutLoin_, Longueur);
 }
 
 // Position du fichier à la construction : seul read() l'avance, de Lus_ octets.
@@ -150,7 +154,7 @@ bool SourceDescripteur::Completer(std::size_t Fin) {
 std::optional<std::span<const std::uint8_t>> SourceDescripteur::ObtenirLoin(std::size_t Debut,
                                                                             std::size_t Longueur) {
     std::vector<std::uint8_t>& Fenetre = Tampons_.Loin;
-    if (Debut >= DebutLoin_ && EstPlageDans(TailleLoin_, Debut - DebutLoin_, Longueur))
+    if (DansLaFenetre(Debut, Longueur))
         return std::span<const std::uint8_t>(Fenetre).subspan(Debut - DebutLoin_, Longueur);
     const auto TailleFichier = Taille();
     if (!TailleFichier || !EstPlageDans(*TailleFichier, Debut, Longueur)) return std::nullopt;

@@ -68,6 +68,9 @@ class SourceDecalee final : public SourceOctets {
     std::vector<std::uint8_t>& Travail() override { return Source_.Travail(); }
 
   private:
+    // [Debut, Debut + Longueur) est dans la partie, et sa place dans la source se calcule.
+    bool DansLaPartie(std::size_t Debut, std::size_t Longueur) const;
+
     SourceOctets& Source_;
     std::size_t Base_;
     std::size_t Longueur_;
@@ -82,13 +85,12 @@ struct TamponsDeLecture {
 
 // Lit un fichier ouvert depuis sa position courante. Le début se lit d'un seul tenant : un
 // premier read() de Morceau octets, d'autres, chacun doublant au moins ce qui est lu,
-// seulement quand une lecture va au-delà ; avant
-// la deuxième, le noyau est prié de ne pas lire d'avance (il prendrait des centaines de Kio
-// de l'image pour une suite séquentielle). Une
-// lecture qui commence plus de Saut octets après ce début se fait à part, par pread(), dans
-// une fenêtre d'au moins Morceau octets : un conteneur qui désigne ses métadonnées par leur
-// place dans le fichier ne fait pas lire ce qui est entre deux. Les segments d'un JPEG se
-// suivent : lus d'un seul tenant jusqu'au budget, comme en mémoire.
+// seulement quand une lecture va au-delà ; avant la deuxième, le noyau est prié de ne pas
+// lire d'avance (il prendrait des centaines de Kio de l'image pour une suite séquentielle).
+// Une lecture qui commence plus de Saut octets après ce début se fait à part, par pread(),
+// dans une fenêtre d'au moins Morceau octets : un conteneur qui désigne ses métadonnées par
+// leur place dans le fichier ne fait pas lire ce qui est entre deux. Les segments d'un JPEG
+// se suivent : lus d'un seul tenant jusqu'au budget, comme en mémoire.
 class SourceDescripteur final : public SourceOctets {
   public:
     // Morceau d'un JPEG : les IFD d'un segment EXIF tiennent presque toujours dans les 4
@@ -114,6 +116,8 @@ class SourceDescripteur final : public SourceOctets {
   private:
     // Le début du fichier, d'un tenant, sert la plage [Debut, Fin).
     bool DansLeDebut(std::size_t Debut, std::size_t Fin) const;
+    // La fenêtre lointaine déjà lue tient [Debut, Debut + Longueur).
+    bool DansLaFenetre(std::size_t Debut, std::size_t Longueur) const;
     std::optional<std::int64_t> Origine() const;
     bool Completer(std::size_t Fin);
     std::optional<std::span<const std::uint8_t>> ObtenirLoin(std::size_t Debut,
