@@ -49,8 +49,6 @@ Octets Raf(const Octets& Jpeg, std::uint32_t Debut = 148) {
 
 string Brut(const Octets& O) { return tests::TexteDe(O); }
 
-Octets Remplissage(std::size_t Taille) { return tests::Segment(0xE2, Octets(Taille, 0x42)); }
-
 TEST(ConteneurRaf, ExempleReelCommeExiftool) {
     SAUTER_SANS_FORMATS();
     const string Chemin = string(CLICHARBRE_FORMATS) + "/divers/FujiFilm.raf";
@@ -77,7 +75,8 @@ TEST(ConteneurRaf, LApercuSeLitCommeUnJpeg) {
     const Octets Complet = tests::ImageJpeg({Xmp, Exif, Iptc});
     // XMP d'abord, l'EXIF après 200 Kio : la vue du paquet doit tenir jusqu'au bout.
     const Octets Eloigne =
-        tests::ImageJpeg({Xmp, Remplissage(65000), Remplissage(65000), Remplissage(65000), Exif});
+        tests::ImageJpeg({Xmp, tests::SegmentRemplissage(65000), tests::SegmentRemplissage(65000),
+                          tests::SegmentRemplissage(65000), Exif});
     const ChampsDates SansXmp = catalogue::AnalyserEnTeteJpeg(tests::ImageJpeg({Exif, Iptc}));
     struct Cas {
         const char* Nom;

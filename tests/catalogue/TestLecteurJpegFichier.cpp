@@ -39,9 +39,6 @@ LectureFichier Lire(catalogue::LecteurEnTete& Lecteur, const string& Chemin) {
     return Resultat;
 }
 
-// Segment APP2 de remplissage, comme un profil ICC.
-Octets Remplissage(std::size_t Taille) { return tests::Segment(0xE2, Octets(Taille, 0x42)); }
-
 const Octets& ExifOriginal() {
     static const Octets Segment = tests::SegmentExif({Ascii(36867, "2008:05:30 15:56:01")});
     return Segment;
@@ -64,13 +61,14 @@ TEST(LectureFichier, MemesChampsQueLaFormeMemoire) {
         {"APP1 de 65535 octets annoncés",
          tests::Concatener({tests::DebutImage(),
                             tests::SegmentBrut(0xE1, 65535, tests::OctetsDe("Exif\0\0MM"s))})},
-        {"EXIF après 200 Kio", tests::ImageJpeg({Remplissage(65000), Remplissage(65000),
-                                                 Remplissage(65000), ExifOriginal()})},
+        {"EXIF après 200 Kio",
+         tests::ImageJpeg({tests::SegmentRemplissage(65000), tests::SegmentRemplissage(65000),
+                           tests::SegmentRemplissage(65000), ExifOriginal()})},
         // Le tampon grandit après le paquet : sa place doit rester juste.
         {"XMP avant 200 Kio",
          tests::ImageJpeg({tests::SegmentXmp(tests::PaquetXmp({{"xmp:CreateDate", "2003-03-03"}})),
-                           Remplissage(65000), Remplissage(65000), Remplissage(65000),
-                           ExifOriginal()})},
+                           tests::SegmentRemplissage(65000), tests::SegmentRemplissage(65000),
+                           tests::SegmentRemplissage(65000), ExifOriginal()})},
     };
     catalogue::LecteurEnTete Lecteur;
     for (const auto& [Nom, Image] : Table) {
@@ -81,10 +79,10 @@ TEST(LectureFichier, MemesChampsQueLaFormeMemoire) {
 
 TEST(LectureFichier, EnTeteDePlusDe64KioLuJusquAuBout) {
     const tests::DossierTemporaire Dossier;
-    const Octets Image =
-        tests::Concatener({tests::ImageJpeg({Remplissage(65000), Remplissage(65000),
-                                             Remplissage(65000), ExifOriginal()}),
-                           Octets(Kio * Kio, 0x55)});
+    const Octets Image = tests::Concatener(
+        {tests::ImageJpeg({tests::SegmentRemplissage(65000), tests::SegmentRemplissage(65000),
+                           tests::SegmentRemplissage(65000), ExifOriginal()}),
+         Octets(Kio * Kio, 0x55)});
     const string Chemin = Dossier.CreerFichier("grand.jpg", tests::TexteDe(Image));
     catalogue::LecteurEnTete Lecteur;
     const auto Lu = Lire(Lecteur, Chemin);
@@ -116,7 +114,7 @@ TEST(LectureFichier, RienNEstLuNiAnalyseApresSos) {
 
 TEST(LectureFichier, BudgetDeLectureParFichier) {
     const tests::DossierTemporaire Dossier;
-    std::vector<Octets> Segments(70, Remplissage(65000));
+    std::vector<Octets> Segments(70, tests::SegmentRemplissage(65000));
     Segments.push_back(ExifOriginal());
     const Octets Image = tests::ImageJpeg(Segments);
     ASSERT_GT(Image.size(), catalogue::BudgetLecture);
@@ -131,7 +129,8 @@ TEST(LectureFichier, BudgetDeLectureParFichier) {
 // passer pour ceux du suivant.
 TEST(LectureFichier, TamponReutiliseSansResteDuFichierPrecedent) {
     const tests::DossierTemporaire Dossier;
-    const Octets Long = tests::ImageJpeg({Remplissage(65000), Remplissage(65000), ExifOriginal()});
+    const Octets Long = tests::ImageJpeg(
+        {tests::SegmentRemplissage(65000), tests::SegmentRemplissage(65000), ExifOriginal()});
     const Octets Coupe(Long.begin(),
                        Long.end() - static_cast<std::ptrdiff_t>(tests::FinImage().size() + 20));
     const Octets Court =
@@ -157,7 +156,8 @@ TEST(LectureFichier, TamponReutiliseSansResteDuFichierPrecedent) {
 // Le fichier est lu depuis sa position courante, par exemple une image incluse dans un autre.
 TEST(LectureFichier, DepuisLaPositionCourante) {
     const tests::DossierTemporaire Dossier;
-    const Octets Image = tests::ImageJpeg({Remplissage(65000), Remplissage(65000), ExifOriginal()});
+    const Octets Image = tests::ImageJpeg(
+        {tests::SegmentRemplissage(65000), tests::SegmentRemplissage(65000), ExifOriginal()});
     const std::vector<std::pair<Octets, bool>> Table = {
         {Image, true},
         {Octets(Image.begin(),

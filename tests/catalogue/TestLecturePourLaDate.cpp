@@ -60,8 +60,6 @@ Octets ExifAvecVignette(const std::vector<tests::EtiquetteExif>& Etiquettes, std
     return tests::SegmentExif(Bloc);
 }
 
-Octets Remplissage(std::size_t Taille) { return tests::Segment(0xE2, Octets(Taille, 0x42)); }
-
 struct Cas {
     const char* Nom;
     Octets Image;
@@ -106,10 +104,10 @@ std::vector<Cas> Formes() {
                   {tests::EnTeteTiff(tests::OrdreOctets::PetitBoutiste),
                    tests::Ifd({{34665, 4, 1, 26}}, tests::OrdreOctets::PetitBoutiste),
                    tests::Ifd({{36867, 2, 20, 60000}}, tests::OrdreOctets::PetitBoutiste)})),
-              Remplissage(60000), Iptc})},
+              tests::SegmentRemplissage(60000), Iptc})},
         {"en-tête de 200 Kio avant l'EXIF",
-         tests::ImageJpeg({Remplissage(65000), Remplissage(65000), Remplissage(65000),
-                           Exif("2001:01:01 01:01:01")})},
+         tests::ImageJpeg({tests::SegmentRemplissage(65000), tests::SegmentRemplissage(65000),
+                           tests::SegmentRemplissage(65000), Exif("2001:01:01 01:01:01")})},
     };
 }
 

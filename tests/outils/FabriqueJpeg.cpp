@@ -42,6 +42,8 @@ Octets Segment(std::uint8_t Marqueur, const Octets& Contenu) {
     return SegmentBrut(Marqueur, static_cast<std::uint16_t>(Contenu.size() + 2), Contenu);
 }
 
+Octets SegmentRemplissage(std::size_t Taille) { return Segment(0xE2, Octets(Taille, 0x42)); }
+
 Octets DebutImage() { return {0xFF, 0xD8}; }
 
 Octets FinImage() {

@@ -9,6 +9,7 @@
 //   });
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -29,6 +30,9 @@ Octets Concatener(std::initializer_list<Octets> Morceaux);
 // possible avec SegmentBrut, qui écrit LongueurAnnoncee telle quelle.
 Octets Segment(std::uint8_t Marqueur, const Octets& Contenu);
 Octets SegmentBrut(std::uint8_t Marqueur, std::uint16_t LongueurAnnoncee, const Octets& Contenu);
+
+// APP2 de Taille octets de remplissage, comme un profil ICC.
+Octets SegmentRemplissage(std::size_t Taille);
 
 Octets DebutImage();  // SOI : FF D8
 // SOS minimal, quelques octets d'image compressée (aucun FF), EOI.
