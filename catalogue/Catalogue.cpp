@@ -22,6 +22,7 @@
 #include "catalogue/TriDesNoms.h"
 #include "catalogue/csv/LigneCsv.h"
 #include "catalogue/entetes/FormatsImage.h"
+#include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/Chemins.h"
 #include "catalogue/systeme/DecodageNoms.h"
 
@@ -29,14 +30,15 @@ namespace catalogue {
 
 namespace {
 
-// Chaque fil tient au moins deux descripteurs à la fois (un dossier et une image) ; au-delà
-// de quelques centaines de fils, rien ne se gagne plus.
+// Chaque fil tient au moins trois descripteurs à la fois (un dossier, son anneau et une
+// image) ; au-delà de quelques centaines de fils, rien ne se gagne plus.
 constexpr std::size_t FilsAuPlus = 256;
+constexpr std::size_t DescripteursParFil = 3;
 
 // 0 : pas de réserve, tout sur le fil appelant.
 std::size_t FilsDeLaReserve(std::size_t Demandes) {
     std::size_t Fils = Demandes == 0 ? FilsDeLectureParDefaut() : Demandes;
-    Fils = std::min({Fils, FilsAuPlus, DescripteursDuParcours() / 2});
+    Fils = std::min({Fils, FilsAuPlus, DescripteursDuParcours() / DescripteursParFil});
     return Fils <= 1 ? 0 : Fils;
 }
 
@@ -119,8 +121,12 @@ bool EstDossierExistant(const std::string& Chemin) {
 // Sur un partage où chaque requête attend 1 ou 5 ms, 32 fils font mieux que 16 et autant
 // que 64 (1 000 images : 0,15 s contre 0,19 s à 1 ms ; 0,34 s contre 0,57 s à 5 ms). Sur
 // un disque local, la régulation n'en fait travailler qu'autant que de cœurs.
+// Avec l'anneau du noyau, chaque fil garde à lui seul un groupe d'images en cours : deux par
+// cœur suffisent (mesuré à froid sur 20 000 images : 4 fils, 0,47 s ; jusqu'à 32, 0,64 s).
+// Sans lui, chaque requête en cours est un fil qui l'attend.
 std::size_t FilsDeLectureParDefaut() {
     const std::size_t Coeurs = std::max(1u, std::thread::hardware_concurrency());
+    if (AnneauES::Creer(1)) return 2 * Coeurs;
     return std::max<std::size_t>(32, 4 * Coeurs);
 }
 

@@ -20,16 +20,21 @@ std::optional<DateHeure> DateDeModification(const struct stat& Etat) {
                                 static_cast<int>(Etat.st_mtim.tv_nsec / 1000000));
 }
 
-// Date d'un fichier ordinaire ouvert à l'instant : celle de son en-tête, sinon, si demandé,
-// celle de sa modification.
-std::optional<DateHeure> DateDuFichierOuvert(int Fichier, FormatImage Format,
-                                             LecteurEnTete& Lecteur, Etape Jusqua) {
-    if (auto Date =
-            PremiereDateDesSources(Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate)))
-        return Date;
+// Date d'un en-tête lu, sinon, si demandé, celle de la modification du fichier.
+std::optional<DateHeure> DateDeLEnTete(EnTeteImage EnTete, int Fichier, Etape Jusqua) {
+    if (auto Date = PremiereDateDesSources(std::move(EnTete))) return Date;
     struct stat Etat;
     if (Jusqua == Etape::PriseDeVueSeule || fstat(Fichier, &Etat) != 0) return std::nullopt;
     return DateDeModification(Etat);
+}
+
+// Date d'un fichier ordinaire ouvert à l'instant : celle de son en-tête, sinon, si demandé,
+// celle de sa modification.
+std::optional<DateHeure> DateDuFichierOuvert(int Fichier, FormatImage Format,
+                                             LecteurEnTete& Lecteur, Etape Jusqua,
+                                             std::span<const std::uint8_t> DejaLus = {}) {
+    return DateDeLEnTete(Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, DejaLus),
+                         Fichier, Jusqua);
 }
 
 // Seul un fichier ordinaire est ouvert : un tube ou un périphérique bloquerait ou
@@ -62,7 +67,7 @@ FormatImage FormatDuNom(const std::string& NomFichier) {
 }  // namespace
 
 int OuvrirImage(int Dossier, const char* Nom) {
-    return openat(Dossier, Nom, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    return openat(Dossier, Nom, DrapeauxOuvertureImage);
 }
 
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier) {
@@ -83,8 +88,16 @@ std::optional<DateHeure> LireDateImageDans(int Dossier, const char* Nom, unsigne
 }
 
 std::optional<DateHeure> LireDateImageOuverte(int Fichier, FormatImage Format,
-                                              LecteurEnTete& Lecteur) {
-    return DateDuFichierOuvert(Fichier, Format, Lecteur, Etape::AvecDateDuFichier);
+                                              LecteurEnTete& Lecteur,
+                                              std::span<const std::uint8_t> DejaLus) {
+    return DateDuFichierOuvert(Fichier, Format, Lecteur, Etape::AvecDateDuFichier, DejaLus);
+}
+
+DateSurLeDebut LireDateSurLeDebut(int Fichier, FormatImage Format, LecteurEnTete& Lecteur,
+                                  std::span<const std::uint8_t> DejaLus) {
+    EnTeteImage EnTete = Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, DejaLus, true);
+    if (Lecteur.Manquant() > 0) return {std::nullopt, Lecteur.Manquant()};
+    return {DateDeLEnTete(std::move(EnTete), Fichier, Etape::AvecDateDuFichier), 0};
 }
 
 }  // namespace catalogue

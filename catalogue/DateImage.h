@@ -1,7 +1,12 @@
 // Date d'une image : date de prise de vue, sinon date de modification du fichier.
 #pragma once
 
+#include <fcntl.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "catalogue/DateHeure.h"
@@ -14,6 +19,8 @@ class LecteurEnTete;
 // Ouvre une entrée d'un dossier pour en lire l'en-tête : sans bloquer (un tube mis à sa place
 // entre le listage et l'ouverture rend la main), sans devenir le terminal du processus.
 int OuvrirImage(int Dossier, const char* Nom);
+// Ses drapeaux, pour qui ouvre sans passer par elle.
+inline constexpr int DrapeauxOuvertureImage = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // Date de prise de vue en heure locale ; rien quand l'en-tête n'en donne pas. Le format
 // est celui de l'extension du nom, JPEG pour un nom qui n'en a pas d'image.
@@ -26,8 +33,19 @@ std::optional<DateHeure> LireDateImage(const std::string& NomFichier);
 std::optional<DateHeure> LireDateImageDans(int Dossier, const char* Nom, unsigned char Type,
                                            FormatImage Format, LecteurEnTete& Lecteur);
 // Même date pour un fichier ordinaire que l'appelant vient d'ouvrir (il est lu depuis son
-// début), et qu'il garde et ferme.
+// début), et qu'il garde et ferme. DejaLus : les premiers octets, que l'appelant a déjà lus,
+// la position du fichier derrière eux.
 std::optional<DateHeure> LireDateImageOuverte(int Fichier, FormatImage Format,
-                                              LecteurEnTete& Lecteur);
+                                              LecteurEnTete& Lecteur,
+                                              std::span<const std::uint8_t> DejaLus = {});
+
+// Sur les premiers octets seuls, sans rien lire de plus : Manquant dit, quand l'en-tête en
+// demande davantage, jusqu'où le lire avant de rappeler LireDateImageOuverte.
+struct DateSurLeDebut {
+    std::optional<DateHeure> Date;
+    std::size_t Manquant = 0;
+};
+DateSurLeDebut LireDateSurLeDebut(int Fichier, FormatImage Format, LecteurEnTete& Lecteur,
+                                  std::span<const std::uint8_t> DejaLus);
 
 }  // namespace catalogue

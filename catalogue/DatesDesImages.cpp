@@ -8,8 +8,10 @@
 #include "catalogue/BudgetDescripteurs.h"
 #include "catalogue/DateImage.h"
 #include "catalogue/LectureAnticipee.h"
+#include "catalogue/LectureGroupee.h"
 #include "catalogue/SuiviDuParcours.h"
 #include "catalogue/entetes/FormatsImage.h"
+#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/systeme/Descripteur.h"
 
 namespace catalogue {
@@ -21,8 +23,12 @@ namespace {
 // d'appareil photo, assez grands pour que rouvrir le dossier coûte peu.
 constexpr std::size_t LotSansFil = 1024;
 constexpr std::size_t LotMaxAvecFils = 32;
+// Avec l'anneau, un lot est un groupe lu d'un coup : aussi grand que l'anneau le permet.
+constexpr std::size_t LotMaxAvecAnneau = OutilsDeLecture::PlacesAnneau;
 // Lots en cours par fil : quand le premier tarde, les autres fils continuent.
 constexpr std::size_t LotsParFil = 4;
+// Tours de lecture groupée d'un en-tête : 4, 8, 16 puis 32 Kio pour un JPEG.
+constexpr int ToursDeLecture = 4;
 
 // Le dossier, rouvert par son chemin : il a été listé, donc ouvert, à la première phase.
 Descripteur OuvrirLeDossier(const std::string& Chemin, const OutilsDeLecture& Outils) {
@@ -38,11 +44,14 @@ Descripteur OuvrirLeDossier(const std::string& Chemin, const OutilsDeLecture& Ou
 // Quelques images d'un même dossier, lues dans l'ordre par un seul fil.
 class LotDImages : public Travail {
   public:
+    // Ouvertes : images ouvertes d'avance pour la lecture anticipée (1 : aucune) ; Groupe :
+    // images que l'anneau du fil ouvre et lit d'un coup, au plus.
     LotDImages(std::string Chemin, std::vector<ImageAOuvrir> DuLot, std::size_t Ouvertes,
-               const std::function<void()>& AvantLecture)
+               std::size_t Groupe, const std::function<void()>& AvantLecture)
         : Images(std::move(DuLot)),
           Chemin_(std::move(Chemin)),
           Ouvertes_(Ouvertes),
+          Groupe_(Groupe),
           AvantLecture_(AvantLecture) {}
 
     const std::vector<ImageAOuvrir> Images;
@@ -53,25 +62,116 @@ class LotDImages : public Travail {
     void Faire(OutilsDeLecture& Outils) override {
         if (Outils.Arreter()) return;
         const Descripteur Dossier = OuvrirLeDossier(Chemin_, Outils);
-        LectureAnticipee Anticipation(Dossier.Valeur(), Images, Ouvertes_, Outils);
         Dates.resize(Images.size());
-        for (std::size_t I = 0; I < Images.size(); ++I) {
-            if (Outils.Arreter()) return;
-            if (AvantLecture_) AvantLecture_();
-            const Descripteur Image = Anticipation.Prendre(I);
-            // Le listage n'a gardé que des noms d'images retenues.
-            const FormatImage Format =
-                FormatSelonNom(Images[I].Nom, true).value_or(FormatImage::Jpeg);
-            Dates[I] = Image.Valide() ? LireDateImageOuverte(Image.Valeur(), Format, Outils.Lecteur)
-                                      : LireDateImageDans(Dossier.Valeur(), Images[I].Nom,
-                                                          Images[I].Type, Format, Outils.Lecteur);
-        }
-        Complet = true;
+        Complet = Outils.Anneau && Dossier.Valide() && Groupe_ > 1
+                      ? LireParGroupes(Dossier.Valeur(), Outils)
+                      : LireUneAUne(Dossier.Valeur(), Outils);
     }
 
   private:
+    static FormatImage FormatDe(const ImageAOuvrir& Image) {
+        // Le listage n'a gardé que des noms d'images retenues.
+        return FormatSelonNom(Image.Nom, true).value_or(FormatImage::Jpeg);
+    }
+
+    // Une image qui n'est pas ouverte : le chemin ordinaire, qui s'en tient à la date du
+    // fichier quand il ne peut pas la lire.
+    std::optional<DateHeure> LireNonOuverte(int Dossier, std::size_t I, OutilsDeLecture& Outils) {
+        return LireDateImageDans(Dossier, Images[I].Nom, Images[I].Type, FormatDe(Images[I]),
+                                 Outils.Lecteur);
+    }
+
+    bool LireUneAUne(int Dossier, OutilsDeLecture& Outils) {
+        LectureAnticipee Anticipation(Dossier, Images, Ouvertes_, Outils);
+        for (std::size_t I = 0; I < Images.size(); ++I) {
+            if (Outils.Arreter()) return false;
+            if (AvantLecture_) AvantLecture_();
+            const Descripteur Image = Anticipation.Prendre(I);
+            Dates[I] = Image.Valide() ? LireDateImageOuverte(Image.Valeur(), FormatDe(Images[I]),
+                                                             Outils.Lecteur)
+                                      : LireNonOuverte(Dossier, I, Outils);
+        }
+        return true;
+    }
+
+    // Le début de chaque image vient du groupe. Un en-tête qui en demande plus est lu plus
+    // loin avec les autres dans le même cas, d'un coup, puis relu ; au-delà, il se lit comme
+    // d'habitude. Une image que le groupe n'a pu ouvrir (plus de descripteurs...) est reprise
+    // seule, avec la patience du chemin ordinaire.
+    bool LireParGroupes(int Dossier, OutilsDeLecture& Outils) {
+        LectureAnticipee Reprise(Dossier, Images, 1, Outils);
+        const std::size_t Groupe = std::min<std::size_t>(Groupe_, Outils.Anneau->Places());
+        std::vector<std::size_t> Morceaux;
+        std::vector<std::size_t> Incomplets;
+        std::vector<std::size_t> Jusqua;
+        for (std::size_t Debut = 0; Debut < Images.size(); Debut += Groupe) {
+            if (Outils.Arreter()) return false;
+            const std::size_t Nombre = std::min(Groupe, Images.size() - Debut);
+            Morceaux.clear();
+            for (std::size_t K = 0; K < Nombre; ++K)
+                Morceaux.push_back(MorceauDe(FormatDe(Images[Debut + K])));
+            LectureGroupee Lus(*Outils.Anneau, Dossier, std::span(Images).subspan(Debut, Nombre),
+                               Morceaux, Outils.TamponsDuGroupe);
+            Incomplets.clear();
+            Jusqua.clear();
+            for (std::size_t K = 0; K < Nombre; ++K) {
+                if (Outils.Arreter()) return false;
+                if (AvantLecture_) AvantLecture_();
+                const std::size_t I = Debut + K;
+                if (Lus[K].Fichier < 0) {
+                    const Descripteur Image = Reprise.Prendre(I);
+                    Dates[I] = Image.Valide()
+                                   ? LireDateImageOuverte(Image.Valeur(), FormatDe(Images[I]),
+                                                          Outils.Lecteur)
+                                   : LireNonOuverte(Dossier, I, Outils);
+                    continue;
+                }
+                const DateSurLeDebut Essai = LireDateSurLeDebut(Lus[K].Fichier, FormatDe(Images[I]),
+                                                                Outils.Lecteur, Lus[K].Octets);
+                Dates[I] = Essai.Date;
+                if (Essai.Manquant == 0) continue;
+                Incomplets.push_back(K);
+                Jusqua.push_back(SecondeLecture(Essai.Manquant, Lus[K].Octets.size()));
+            }
+            // Chaque tour double ce qui est lu, comme la lecture ordinaire ; après le dernier,
+            // l'en-tête se lit comme d'habitude.
+            for (int Tour = 1; !Incomplets.empty(); ++Tour) {
+                Lus.Prolonger(Incomplets, Jusqua);
+                const bool Dernier = Tour == ToursDeLecture;
+                std::size_t Restants = 0;
+                for (std::size_t R = 0; R < Incomplets.size(); ++R) {
+                    if (Outils.Arreter()) return false;
+                    const std::size_t K = Incomplets[R];
+                    const std::size_t I = Debut + K;
+                    if (Dernier) {
+                        Dates[I] = LireDateImageOuverte(Lus[K].Fichier, FormatDe(Images[I]),
+                                                        Outils.Lecteur, Lus[K].Octets);
+                        continue;
+                    }
+                    const DateSurLeDebut Essai = LireDateSurLeDebut(
+                        Lus[K].Fichier, FormatDe(Images[I]), Outils.Lecteur, Lus[K].Octets);
+                    Dates[I] = Essai.Date;
+                    if (Essai.Manquant == 0) continue;
+                    Incomplets[Restants] = K;
+                    Jusqua[Restants] = SecondeLecture(Essai.Manquant, Lus[K].Octets.size());
+                    ++Restants;
+                }
+                Incomplets.resize(Restants);
+                Jusqua.resize(Restants);
+            }
+        }
+        return true;
+    }
+
+    // La suite : au moins ce que l'en-tête demande, au moins le double de ce qui est lu
+    // (comme le fait la lecture ordinaire), au plus le budget d'un en-tête.
+    static std::size_t SecondeLecture(std::size_t Manquant, std::size_t Lus) {
+        return std::min(BudgetLecture, std::max(Manquant, 2 * Lus));
+    }
+
     const std::string Chemin_;
     const std::size_t Ouvertes_;
+    const std::size_t Groupe_;
     const std::function<void()>& AvantLecture_;
 };
 
@@ -81,15 +181,19 @@ DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<st
     : Arbre_(Arbre), Ordre_(Ordre), Reserve_(Reserve), Suivi_(Suivi), AvantLecture_(AvantLecture) {
     const std::size_t Fils = Reserve.NombreDeFils();
     const std::size_t Descripteurs = DescripteursDuParcours();
-    // Chaque fil tient son dossier et les images qu'il ouvre d'avance : à eux tous, pas plus
-    // que la part du parcours.
-    OuvertesParLot_ = Fils == 0 ? Descripteurs : std::max<std::size_t>(1, Descripteurs / Fils - 1);
+    // Chaque fil tient son dossier, son anneau et les images qu'il ouvre d'avance : à eux
+    // tous, pas plus que la part du parcours.
+    const std::size_t Part = Fils == 0 ? Descripteurs : Descripteurs / Fils;
+    const std::size_t Tenus = Reserve.AvecAnneau() ? 2 : (Fils == 0 ? 0 : 1);
+    OuvertesParLot_ = Part > Tenus ? Part - Tenus : 1;
 }
 
 DatesDesImages::~DatesDesImages() = default;
 
 std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
-    const std::size_t TailleMax = Permis == 0 ? LotSansFil : LotMaxAvecFils;
+    const std::size_t TailleMax = Permis == 0             ? LotSansFil
+                                  : Reserve_.AvecAnneau() ? LotMaxAvecAnneau
+                                                          : LotMaxAvecFils;
     const std::size_t Fils = std::max<std::size_t>(1, Permis);
     while (ProchainDossier_ < Ordre_.size()) {
         const std::uint32_t Indice = Ordre_[ProchainDossier_];
@@ -114,7 +218,7 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         // À chaud, chaque image est ouverte à son tour : rien à demander d'avance.
         const std::size_t Ouvertes = Reserve_.RequetesEnAttente() ? OuvertesParLot_ : 1;
         return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), Ouvertes,
-                                            AvantLecture_);
+                                            OuvertesParLot_, AvantLecture_);
     }
     return nullptr;
 }

@@ -27,19 +27,19 @@ double ReserveDeFils::ExecuterEtMesurer(Travail& T, OutilsDeLecture& Outils) {
 
 ReserveDeFils::ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
                              const std::atomic<bool>* ArretDemande)
-    : JeuDesNoms_(JeuDesNoms),
+    : AvecAnneau_(AnneauES::Creer(1) != nullptr),
+      JeuDesNoms_(JeuDesNoms),
       ArretDemande_(ArretDemande),
-      OutilsDeLAppelant_(JeuDesNoms, ArretDemande, Abandon_),
-      Regulation_(std::thread::hardware_concurrency(), NombreDeFils) {
+      OutilsDeLAppelant_(JeuDesNoms, ArretDemande, Abandon_, NombreDeFils == 0),
+      Regulation_(std::thread::hardware_concurrency(), NombreDeFils),
+      FilsMax_(NombreDeFils) {
     Fils_.reserve(NombreDeFils);
     AuRepos_.reserve(NombreDeFils);
+    std::unique_lock Verrou(Acces_);
     try {
-        for (std::size_t I = 0; I < NombreDeFils; ++I) {
-            Fils_.push_back(std::make_unique<Fil>());
-            Fil& Nouveau = *Fils_.back();
-            Nouveau.Execution = std::thread([this, &Nouveau] { Travailler(Nouveau); });
-        }
+        while (Fils_.size() < Regulation_.Permis()) Lancer();
     } catch (...) {
+        Verrou.unlock();
         Finir();
         throw;
     }
@@ -60,7 +60,7 @@ void ReserveDeFils::Finir() noexcept {
 }
 
 std::size_t ReserveDeFils::FilsPermis() {
-    if (Fils_.empty()) return 0;
+    if (FilsMax_ == 0) return 0;
     std::lock_guard Verrou(Acces_);
     return Regulation_.Permis();
 }
@@ -71,7 +71,7 @@ bool ReserveDeFils::RequetesEnAttente() {
 }
 
 void ReserveDeFils::Soumettre(std::shared_ptr<Travail> T) {
-    if (Fils_.empty()) {
+    if (FilsMax_ == 0) {
         const double Occupation = ExecuterEtMesurer(*T, OutilsDeLAppelant_);
         std::lock_guard Verrou(Acces_);
         Regulation_.Noter(Occupation);
@@ -98,12 +98,32 @@ void ReserveDeFils::Reveiller() {
         ++EnTravail_;
         Suivant->Reveil.notify_one();
     }
+    if (AuRepos_.empty() && !Fin_ && !Travaux_.empty() && Fils_.size() < FilsMax_ &&
+        EnTravail_ < Regulation_.Permis()) {
+        try {
+            Lancer();
+        } catch (...) {
+            // Un fil qui ne peut être lancé n'arrête rien : ceux qui tournent font le travail.
+        }
+    }
+}
+
+void ReserveDeFils::Lancer() {
+    Fils_.push_back(std::make_unique<Fil>());
+    Fil& Nouveau = *Fils_.back();
+    ++EnTravail_;  // compté au travail jusqu'à son premier repos
+    try {
+        Nouveau.Execution = std::thread([this, &Nouveau] { Travailler(Nouveau); });
+    } catch (...) {
+        --EnTravail_;
+        Fils_.pop_back();
+        throw;
+    }
 }
 
 void ReserveDeFils::Travailler(Fil& Moi) {
     OutilsDeLecture Outils(JeuDesNoms_, ArretDemande_, Abandon_);
     std::unique_lock Verrou(Acces_);
-    ++EnTravail_;  // compté au travail jusqu'à son premier repos
     for (;;) {
         if (Fin_) return;
         if (Travaux_.empty() || EnTravail_ > Regulation_.Permis()) {

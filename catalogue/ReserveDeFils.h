@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -17,17 +18,25 @@
 
 #include "catalogue/RegulationDesFils.h"
 #include "catalogue/entetes/LecteurEnTete.h"
+#include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/DecodageNoms.h"
 
 namespace catalogue {
 
-// Ce qu'un fil garde pour lui : le tampon du lecteur et le convertisseur ICU des noms,
-// qu'aucun autre fil ne doit toucher.
+// Ce qu'un fil garde pour lui : le tampon du lecteur, le convertisseur ICU des noms et son
+// anneau d'entrées-sorties, qu'aucun autre fil ne doit toucher.
 class OutilsDeLecture {
   public:
+    // Places de l'anneau : autant d'images ouvertes et lues d'un coup, au plus.
+    static constexpr unsigned PlacesAnneau = 64;
+
+    // AvecAnneau : l'anneau tient un descripteur, seul un fil qui lit des images le prend.
     OutilsDeLecture(const std::string& JeuDesNoms, const std::atomic<bool>* ArretDemande,
-                    const std::atomic<bool>& Abandon)
-        : Noms(JeuDesNoms), ArretDemande_(ArretDemande), Abandon_(Abandon) {}
+                    const std::atomic<bool>& Abandon, bool AvecAnneau = true)
+        : Noms(JeuDesNoms),
+          Anneau(AvecAnneau ? AnneauES::Creer(PlacesAnneau) : nullptr),
+          ArretDemande_(ArretDemande),
+          Abandon_(Abandon) {}
 
     // Vrai quand l'appelant demande l'arrêt ou que le parcours est abandonné : un travail
     // s'arrête alors entre deux requêtes.
@@ -35,6 +44,8 @@ class OutilsDeLecture {
 
     LecteurEnTete Lecteur;
     DecodageNoms Noms;
+    std::unique_ptr<AnneauES> Anneau;  // nul : une requête à la fois
+    std::vector<std::vector<std::uint8_t>> TamponsDuGroupe;
 
   private:
     const std::atomic<bool>* ArretDemande_;
@@ -69,7 +80,8 @@ class ReserveDeFils {
 
     // Sans fil, chaque travail se fait dans Soumettre, sur le fil appelant, et son occupation
     // est notée de même. Avec des fils, autant travaillent à la fois que la régulation le
-    // permet.
+    // permet : un par cœur au départ, les autres lancés quand elle les permet et que du
+    // travail les attend (un parcours à chaud n'a pas à payer des dizaines de fils).
     ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
                   const std::atomic<bool>* ArretDemande);
     // Les travaux pas encore pris sont oubliés ; ceux en cours finissent leur requête.
@@ -77,10 +89,13 @@ class ReserveDeFils {
     ReserveDeFils(const ReserveDeFils&) = delete;
     ReserveDeFils& operator=(const ReserveDeFils&) = delete;
 
-    std::size_t NombreDeFils() const { return Fils_.size(); }
+    // Fils que la réserve peut lancer, pas seulement ceux qui tournent déjà.
+    std::size_t NombreDeFils() const { return FilsMax_; }
     // Fils qui peuvent travailler à la fois en ce moment (0 sans fil) : de quoi tailler les
     // travaux à venir.
     std::size_t FilsPermis();
+    // Les fils ont-ils l'anneau du noyau ?
+    bool AvecAnneau() const { return AvecAnneau_; }
     // Les travaux récents attendaient-ils leurs requêtes (RegulationDesFils) ?
     bool RequetesEnAttente();
     void Soumettre(std::shared_ptr<Travail> T);
@@ -101,11 +116,15 @@ class ReserveDeFils {
     // Fait le travail et rend son occupation, que la régulation note.
     static double ExecuterEtMesurer(Travail& T, OutilsDeLecture& Outils);
     void Travailler(Fil& Moi);
-    // Sous le verrou : réveille des fils au repos tant qu'il y a du travail et des places.
+    // Sous le verrou : réveille des fils au repos tant qu'il y a du travail et des places,
+    // puis en lance un de plus si aucun n'est au repos.
     void Reveiller();
+    // Sous le verrou : lance un fil, compté au travail.
+    void Lancer();
     void Finir() noexcept;
 
     std::atomic<bool> Abandon_{false};
+    const bool AvecAnneau_;
     const std::string JeuDesNoms_;
     const std::atomic<bool>* ArretDemande_;
     OutilsDeLecture OutilsDeLAppelant_;
@@ -117,7 +136,8 @@ class ReserveDeFils {
     std::size_t EnTravail_ = 0;  // fils réveillés ou au travail
     RegulationDesFils Regulation_;
     std::vector<Fil*> AuRepos_;  // le dernier venu au bout
-    std::vector<std::unique_ptr<Fil>> Fils_;
+    const std::size_t FilsMax_;
+    std::vector<std::unique_ptr<Fil>> Fils_;  // réservé à FilsMax_ : jamais déplacé
 };
 
 }  // namespace catalogue

@@ -1,5 +1,7 @@
 #include "catalogue/entetes/LecteurEnTete.h"
 
+#include <algorithm>
+
 #include "catalogue/entetes/ConteneurIsobmff.h"
 #include "catalogue/entetes/ConteneurPng.h"
 #include "catalogue/entetes/ConteneurRaf.h"
@@ -69,20 +71,27 @@ ChampsDates AnalyserEnTete(std::span<const std::uint8_t> Octets, FormatImage For
 }
 
 EnTeteImage LecteurEnTete::Lire(int Descripteur, FormatImage Format, Lecture Mode) {
-    return Lire(Descripteur, Format, Mode, std::nullopt);
+    return Lire(Descripteur, Format, Mode, std::nullopt, 0, false);
 }
 
-EnTeteImage LecteurEnTete::LireDuDebut(int Descripteur, FormatImage Format, Lecture Mode) {
-    return Lire(Descripteur, Format, Mode, 0);
+EnTeteImage LecteurEnTete::LireDuDebut(int Descripteur, FormatImage Format, Lecture Mode,
+                                       std::span<const std::uint8_t> DejaLus, bool Signaler) {
+    std::vector<std::uint8_t>& Debut = Tampons_.Debut;
+    if (Debut.size() < DejaLus.size()) Debut.resize(DejaLus.size());
+    std::copy(DejaLus.begin(), DejaLus.end(), Debut.begin());
+    return Lire(Descripteur, Format, Mode, 0, DejaLus.size(), Signaler);
 }
 
 EnTeteImage LecteurEnTete::Lire(int Descripteur, FormatImage Format, Lecture Mode,
-                                std::optional<std::int64_t> Origine) {
+                                std::optional<std::int64_t> Origine, std::size_t DejaLus,
+                                bool Signaler) {
     const Conteneur Choisi = ConteneurDe(Format);
     SourceDescripteur Source(Descripteur, Tampons_, Choisi.Morceau,
-                             Choisi.Saut == 0 ? Choisi.Morceau : Choisi.Saut, Origine);
+                             Choisi.Saut == 0 ? Choisi.Morceau : Choisi.Saut, Origine, DejaLus);
+    if (Signaler) Source.SignalerAuLieuDeLire();
     EnTeteImage EnTete = Choisi.Parcourir(Source, Mode);
     OctetsLus_ = Source.OctetsLus();
+    Manquant_ = Source.Manquant();
     return EnTete;
 }
 

@@ -35,17 +35,24 @@ class LecteurEnTete {
     EnTeteImage Lire(int Descripteur, FormatImage Format = FormatImage::Jpeg,
                      Lecture Mode = Lecture::Complete);
     // Un fichier que l'appelant vient d'ouvrir, lu depuis son début : sa position n'a pas à
-    // être demandée au noyau.
-    EnTeteImage LireDuDebut(int Descripteur, FormatImage Format, Lecture Mode);
+    // être demandée au noyau. DejaLus : ses premiers octets, déjà lus par l'appelant, la
+    // position du fichier derrière eux.
+    // Signaler : rien n'est lu au-delà de DejaLus ; un en-tête qui en demande plus est
+    // incomplet, et Manquant dit jusqu'où son début serait lu.
+    EnTeteImage LireDuDebut(int Descripteur, FormatImage Format, Lecture Mode,
+                            std::span<const std::uint8_t> DejaLus = {}, bool Signaler = false);
     // Octets que la dernière lecture a pris au fichier.
     std::size_t OctetsLus() const { return OctetsLus_; }
+    // Après une lecture qui signale : 0 si l'en-tête est complet.
+    std::size_t Manquant() const { return Manquant_; }
 
   private:
     EnTeteImage Lire(int Descripteur, FormatImage Format, Lecture Mode,
-                     std::optional<std::int64_t> Origine);
+                     std::optional<std::int64_t> Origine, std::size_t DejaLus, bool Signaler);
 
     TamponsDeLecture Tampons_;
     std::size_t OctetsLus_ = 0;
+    std::size_t Manquant_ = 0;
 };
 
 }  // namespace catalogue

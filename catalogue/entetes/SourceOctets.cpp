@@ -53,11 +53,12 @@ std::optional<std::size_t> SourceDecalee::Taille() const {
 
 SourceDescripteur::SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons,
                                      std::size_t Morceau, std::size_t Saut,
-                                     std::optional<std::int64_t> Origine)
+                                     std::optional<std::int64_t> Origine, std::size_t DejaLus)
     : Descripteur_(Descripteur),
       Tampons_(Tampons),
       Morceau_(std::max<std::size_t>(Morceau, 1)),
       Saut_(Saut),
+      Lus_(std::min(DejaLus, Tampons.Debut.size())),
       Origine_(Origine) {}
 
 bool SourceDescripteur::DansLeDebut(std::size_t Debut, std::size_t Fin) const {
@@ -120,21 +121,26 @@ std::optional<std::size_t> SourceDescripteur::Taille() const {
 bool SourceDescripteur::Completer(std::size_t Fin) {
     if (Fin <= Lus_) return true;
     if (FinDeFichier_) return false;
+    if (Signaler_) {
+        Manquant_ = std::max(Manquant_, Fin);
+        return false;
+    }
     // Doubler ce qui est lu : un en-tête de 40 Kio se lit en quelques read().
     std::size_t Cible = std::min(BudgetLecture, std::max(Fin, Lus_ + std::max(Morceau_, Lus_)));
-    // Au-delà du premier morceau, cas rare, la taille du fichier borne la réserve : un
-    // segment qui annonce plus que le fichier ne contient ne fait rien allouer.
-    if (Lus_ > 0) {
-        if (!AuHasard_) {
-            posix_fadvise(Descripteur_, 0, 0, POSIX_FADV_RANDOM);
-            AuHasard_ = true;
-        }
+    if (Lus_ > 0 && !AuHasard_) {
+        posix_fadvise(Descripteur_, 0, 0, POSIX_FADV_RANDOM);
+        AuHasard_ = true;
+    }
+    // Au-delà de la réserve déjà faite, la taille du fichier la borne : un segment qui
+    // annonce plus que le fichier ne contient ne fait rien allouer. En deçà, read() trouve
+    // la fin du fichier sans fstat().
+    std::vector<std::uint8_t>& Tampon = Tampons_.Debut;
+    if (Cible > std::max(Tampon.size(), Morceau_)) {
         if (const auto Disponible = Taille()) {
             if (Fin > *Disponible) return false;
             Cible = std::min(Cible, *Disponible);
         }
     }
-    std::vector<std::uint8_t>& Tampon = Tampons_.Debut;
     // Le tampon ne rétrécit jamais : il resservira au fichier suivant sans être remis à zéro.
     if (Tampon.size() < Cible) Tampon.resize(Cible);
     while (Lus_ < Fin) {

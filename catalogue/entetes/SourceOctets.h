@@ -99,10 +99,11 @@ class SourceDescripteur final : public SourceOctets {
     static constexpr std::size_t MorceauJpeg = std::size_t{4} * 1024;
 
     // Origine : la position du fichier quand l'appelant la connaît (0 pour un fichier qu'il
-    // vient d'ouvrir), qui n'a plus à être demandée au noyau.
+    // vient d'ouvrir), qui n'a plus à être demandée au noyau. DejaLus : octets du début que
+    // l'appelant a lus et mis en tête de Tampons.Debut, la position du fichier derrière eux.
     SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons, std::size_t Morceau = MorceauJpeg,
                       std::size_t Saut = BudgetLecture,
-                      std::optional<std::int64_t> Origine = std::nullopt);
+                      std::optional<std::int64_t> Origine = std::nullopt, std::size_t DejaLus = 0);
     std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                          std::size_t Longueur) override;
     std::optional<std::size_t> Taille() const override;
@@ -112,6 +113,11 @@ class SourceDescripteur final : public SourceOctets {
 
     // Octets lus dans le fichier depuis la construction.
     std::size_t OctetsLus() const { return Lus_ + LusLoin_; }
+    // Le début ne se lit plus au-delà de ce qui est déjà lu : une demande plus loin échoue
+    // et Manquant dit jusqu'où le début aurait été lu, pour que l'appelant le lise avec
+    // d'autres et recommence.
+    void SignalerAuLieuDeLire() { Signaler_ = true; }
+    std::size_t Manquant() const { return Manquant_; }
 
   private:
     // Le début du fichier, d'un tenant, sert la plage [Debut, Fin).
@@ -130,6 +136,8 @@ class SourceDescripteur final : public SourceOctets {
     std::size_t Lus_ = 0;  // octets du début, d'un seul tenant
     bool FinDeFichier_ = false;
     bool AuHasard_ = false;  // le noyau ne lit plus d'avance
+    bool Signaler_ = false;
+    std::size_t Manquant_ = 0;
     // Position du fichier à la construction et octets qu'il offre depuis, lus une fois (lseek
     // et fstat), seulement pour une lecture au-delà du premier morceau.
     mutable std::optional<std::int64_t> Origine_;

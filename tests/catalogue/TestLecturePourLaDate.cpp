@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/DateHeure.h"
+#include "catalogue/DateImage.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/SourceOctets.h"
@@ -183,6 +184,57 @@ TEST_F(LecturePourLaDate, VignetteEtSuiteNonLues) {
     const auto Xmp2003 = DateDuFichier(Lecteur, SansDate, FormatImage::Jpeg, Lecture::PourLaDate);
     EXPECT_EQ(Xmp2003.Date, (DateHeure{2003, 3, 3, 0, 0, 0, 0}));
     EXPECT_GT(Xmp2003.OctetsLus, 40 * Kio);
+}
+
+// Le début d'un fichier déjà lu, sans rien lire de plus : ou l'en-tête est complet et la date
+// est celle de la lecture ordinaire, ou il demande plus que ce qui est lu ; ce qu'il demande
+// lu, la lecture ordinaire qui part de là donne encore la même date.
+TEST_F(LecturePourLaDate, SurLeDebutSeulCompletOuIlDemandeLaSuite) {
+    const tests::DossierTemporaire Dossier;
+    catalogue::LecteurEnTete Lecteur;
+    const auto Ouvrir = [](const std::string& Chemin) {
+        catalogue::Descripteur Fichier(open(Chemin.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!Fichier.Valide()) throw std::runtime_error("ouverture de " + Chemin);
+        return Fichier;
+    };
+    const auto Lire = [](int Fichier, std::vector<std::uint8_t>& Debut, std::size_t Jusqua) {
+        const std::size_t Deja = Debut.size();
+        Debut.resize(Jusqua);
+        const ssize_t Lu = read(Fichier, Debut.data() + Deja, Jusqua - Deja);
+        Debut.resize(Deja + static_cast<std::size_t>(std::max<ssize_t>(Lu, 0)));
+    };
+    for (const Cas& C : Formes()) {
+        const std::string Chemin = Dossier.CreerFichier("image.jpg", tests::TexteDe(C.Image));
+        const auto Attendue =
+            catalogue::LireDateImageOuverte(Ouvrir(Chemin).Valeur(), FormatImage::Jpeg, Lecteur);
+        const std::size_t Coupes[] = {0,
+                                      1,
+                                      3,
+                                      4 * Kio,
+                                      8 * Kio,
+                                      40 * Kio,
+                                      64 * Kio,
+                                      C.Image.size() - 1,
+                                      C.Image.size(),
+                                      300 * Kio};
+        for (const std::size_t Deja : Coupes) {
+            const catalogue::Descripteur Fichier = Ouvrir(Chemin);
+            std::vector<std::uint8_t> Debut;
+            Lire(Fichier.Valeur(), Debut, std::min(Deja, C.Image.size()));
+            const catalogue::DateSurLeDebut Essai =
+                catalogue::LireDateSurLeDebut(Fichier.Valeur(), FormatImage::Jpeg, Lecteur, Debut);
+            if (Essai.Manquant == 0) {
+                EXPECT_EQ(Essai.Date, Attendue) << C.Nom << ", " << Deja << " octets lus";
+                continue;
+            }
+            EXPECT_GT(Essai.Manquant, Debut.size()) << C.Nom << ", " << Deja << " octets lus";
+            Lire(Fichier.Valeur(), Debut, Essai.Manquant);
+            EXPECT_EQ(catalogue::LireDateImageOuverte(Fichier.Valeur(), FormatImage::Jpeg, Lecteur,
+                                                      Debut),
+                      Attendue)
+                << C.Nom << ", " << Deja << " octets lus";
+        }
+    }
 }
 
 // Les vraies photographies, et les autres formats, lus comme le fait un parcours.

@@ -151,6 +151,45 @@ TEST_F(ParcoursParallele, GrandArbreDonneLesTextesDUnSeulFil) {
     }
 }
 
+// Sans l'anneau du noyau, chaque image lue une requête après l'autre : les mêmes textes. Les
+// en-têtes vont au-delà de chaque tour de lecture groupée, entiers ou coupés.
+TEST_F(ParcoursParallele, SansAnneauLesMemesTextes) {
+    const tests::Octets Xmp =
+        tests::SegmentXmp(tests::PaquetXmp({{"xmp:CreateDate", "2003-03-03T03:03"}}));
+    int N = 0;
+    for (const std::size_t Avant : {0, 3000, 6000, 12000, 24000, 48000, 100000, 300000}) {
+        std::vector<tests::Octets> Segments;
+        for (std::size_t Reste = Avant; Reste > 0; Reste -= std::min<std::size_t>(Reste, 60000))
+            Segments.push_back(tests::SegmentRemplissage(std::min<std::size_t>(Reste, 60000)));
+        const auto Image = [&](std::vector<tests::Octets> Suite) {
+            std::vector<tests::Octets> Tous = Segments;
+            Tous.insert(Tous.end(), Suite.begin(), Suite.end());
+            return tests::TexteDe(tests::ImageJpeg(Tous));
+        };
+        const std::string Dossier = "R/" + std::to_string(Avant) + "/";
+        const std::string Exif = Image({tests::SegmentExif(
+            {tests::Ascii(36867, "2001:02:0" + std::to_string(1 + N++ % 9) + " 01:01:01")})});
+        Temp.CreerFichier(Dossier + "exif.jpg", Exif);
+        Temp.CreerFichier(Dossier + "exif-coupe.jpg", Exif.substr(0, Exif.size() - 20));
+        Temp.CreerFichier(Dossier + "xmp.jpg", Image({Xmp}));
+        FixerDateModification(Temp.CreerFichier(Dossier + "sans-date.jpg", Image({})), An2020);
+    }
+    const auto Comparer = [&](const std::string& Racine) {
+        for (const std::size_t Fils : {std::size_t{1}, std::size_t{2}, std::size_t{8}}) {
+            const Textes AvecAnneau = Lister(Racine, Fils);
+            const tests::VariableTemporaire Sans{"CLICHARBRE_SANS_IO_URING", "1"};
+            const Textes SansAnneau = Lister(Racine, Fils);
+            EXPECT_TRUE(AvecAnneau.TXT == SansAnneau.TXT) << Racine << ", " << Fils << " fils";
+            EXPECT_TRUE(AvecAnneau.CSV == SansAnneau.CSV) << Racine << ", " << Fils << " fils";
+        }
+    };
+    Comparer(Temp / "R");
+    if (std::filesystem::is_directory(CLICHARBRE_PHOTOS)) Comparer(CLICHARBRE_PHOTOS);
+    // Le cas est bien vu : la date de l'en-tête, loin derrière le début.
+    EXPECT_NE(Lister(Temp / "R", 2).TXT.find("exif.jpg \xE2\x80\x94 01/02/2001"), std::string::npos)
+        << Lister(Temp / "R", 2).TXT;
+}
+
 // Les avis viennent du fil appelant, dans l'ordre : dossiers trouvés, puis lus, les mêmes
 // qu'avec un seul fil.
 TEST_F(ParcoursParallele, AvisDeProgressionCeuxDUnSeulFilSurLeFilAppelant) {

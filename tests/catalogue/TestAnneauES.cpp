@@ -1,0 +1,127 @@
+// L'anneau du noyau : des ouvertures, lectures et fermetures soumises d'un coup, chaque
+// résultat à son rang, celui qu'aurait rendu l'appel système.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "catalogue/DateImage.h"
+#include "catalogue/LectureGroupee.h"
+#include "catalogue/systeme/AnneauES.h"
+#include "catalogue/systeme/Descripteur.h"
+#include "outils/DossierTemporaire.h"
+
+namespace {
+
+using catalogue::AnneauES;
+using catalogue::Descripteur;
+using catalogue::ImageAOuvrir;
+
+std::string Texte(std::span<const std::uint8_t> Octets) {
+    return {reinterpret_cast<const char*>(Octets.data()), Octets.size()};
+}
+
+class Anneau : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Anneau_ = AnneauES::Creer(8);
+        if (!Anneau_) GTEST_SKIP() << "noyau sans io_uring";
+        ASSERT_TRUE(Dossier_.Valide());
+    }
+
+    tests::DossierTemporaire Temp;
+    std::unique_ptr<AnneauES> Anneau_;
+    const Descripteur Dossier_{open(Temp.Chemin().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+};
+
+// Dans l'ordre où elles sont préparées, quel que soit l'ordre où elles finissent ; une
+// lecture reprend où la précédente s'est arrêtée, comme read().
+TEST_F(Anneau, ResultatsAuRangDeChaqueRequete) {
+    Temp.CreerFichier("a", "premier");
+    Temp.CreerFichier("b", std::string(10000, 'b'));
+    Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureImage);
+    Anneau_->Ouvrir(Dossier_.Valeur(), "absent", catalogue::DrapeauxOuvertureImage);
+    Anneau_->Ouvrir(Dossier_.Valeur(), "b", catalogue::DrapeauxOuvertureImage);
+    const std::vector<int> Ouverts = Anneau_->Executer();
+    ASSERT_EQ(Ouverts.size(), 3u);
+    EXPECT_GE(Ouverts[0], 0);
+    EXPECT_EQ(Ouverts[1], -ENOENT);
+    EXPECT_GE(Ouverts[2], 0);
+
+    std::vector<std::uint8_t> A(100), B1(4096), B2(8192);
+    Anneau_->Lire(Ouverts[0], A);
+    Anneau_->Lire(Ouverts[2], B1);
+    EXPECT_EQ(Anneau_->Executer(), (std::vector<int>{7, 4096}));
+    EXPECT_EQ(Texte(std::span(A).first(7)), "premier");
+    Anneau_->Lire(Ouverts[2], B2);
+    Anneau_->Lire(Ouverts[0], A);
+    EXPECT_EQ(Anneau_->Executer(), (std::vector<int>{10000 - 4096, 0}));
+
+    Anneau_->Fermer(Ouverts[0]);
+    Anneau_->Fermer(Ouverts[2]);
+    Anneau_->Fermer(Ouverts[2]);
+    EXPECT_EQ(Anneau_->Executer(), (std::vector<int>{0, 0, -EBADF}));
+    // Rien de préparé : rien à attendre.
+    EXPECT_TRUE(Anneau_->Executer().empty());
+}
+
+// Plus de requêtes que de places : la dernière est refusée, les autres partent.
+TEST_F(Anneau, PleinRefuseSansPerdreLesAutres) {
+    Temp.CreerFichier("a", "x");
+    for (unsigned I = 0; I < Anneau_->Places(); ++I)
+        Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureImage);
+    EXPECT_THROW(Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureImage),
+                 std::length_error);
+    const std::vector<int> Ouverts = Anneau_->Executer();
+    ASSERT_EQ(Ouverts.size(), Anneau_->Places());
+    for (const int Fichier : Ouverts) {
+        EXPECT_GE(Fichier, 0);
+        close(Fichier);
+    }
+}
+
+TEST(AnneauSansNoyau, VariableDEnvironnementLeRetire) {
+    const tests::VariableTemporaire Sans{"CLICHARBRE_SANS_IO_URING", "1"};
+    EXPECT_EQ(AnneauES::Creer(8), nullptr);
+}
+
+// Un groupe : seules les entrées ordinaires sont ouvertes ; chaque image garde ses octets,
+// et la suite se lit derrière eux.
+TEST_F(Anneau, GroupeOuvreLesFichiersOrdinairesEtPoursuit) {
+    std::string Long;
+    for (int I = 0; I < 3000; ++I) Long += std::to_string(I) + ',';
+    Temp.CreerFichier("long.jpg", Long);
+    Temp.CreerFichier("court.jpg", "court");
+    Temp.CreerFichier("vide.jpg");
+    ASSERT_EQ(mkfifo((Temp / "tube.jpg").c_str(), 0644), 0);
+    const std::vector<ImageAOuvrir> Images = {{"long.jpg", DT_REG},
+                                              {"tube.jpg", DT_FIFO},
+                                              {"disparu.jpg", DT_REG},
+                                              {"court.jpg", DT_REG},
+                                              {"vide.jpg", DT_REG}};
+    const std::vector<std::size_t> Morceaux(Images.size(), 4096);
+    std::vector<std::vector<std::uint8_t>> Tampons;
+    catalogue::LectureGroupee Groupe(*Anneau_, Dossier_.Valeur(), Images, Morceaux, Tampons);
+    EXPECT_EQ(Texte(Groupe[0].Octets), Long.substr(0, 4096));
+    EXPECT_EQ(Groupe[1].Fichier, -1);
+    EXPECT_EQ(Groupe[2].Fichier, -1);
+    EXPECT_EQ(Texte(Groupe[3].Octets), "court");
+    EXPECT_GE(Groupe[4].Fichier, 0);
+    EXPECT_TRUE(Groupe[4].Octets.empty());
+
+    const std::vector<std::size_t> Indices = {0, 3}, Jusqua = {10000, 4096};
+    Groupe.Prolonger(Indices, Jusqua);
+    EXPECT_EQ(Texte(Groupe[0].Octets), Long.substr(0, 10000));
+    EXPECT_EQ(Texte(Groupe[3].Octets), "court");
+    // Le fichier est toujours là, sa position derrière ce qui est lu.
+    char Suite[4];
+    ASSERT_EQ(read(Groupe[0].Fichier, Suite, sizeof Suite), 4);
+    EXPECT_EQ(std::string(Suite, 4), Long.substr(10000, 4));
+}
+
+}  // namespace
