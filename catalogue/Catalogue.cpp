@@ -25,6 +25,7 @@
 #include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/Chemins.h"
 #include "catalogue/systeme/DecodageNoms.h"
+#include "catalogue/systeme/PartageReseau.h"
 
 namespace catalogue {
 
@@ -36,10 +37,17 @@ constexpr std::size_t FilsAuPlus = 256;
 constexpr std::size_t DescripteursParFil = 3;
 
 // 0 : pas de réserve, tout sur le fil appelant.
-std::size_t FilsDeLaReserve(std::size_t Demandes) {
-    std::size_t Fils = Demandes == 0 ? FilsDeLectureParDefaut() : Demandes;
+std::size_t FilsDeLaReserve(std::size_t Demandes, bool AvecAnneau) {
+    std::size_t Fils = Demandes == 0 ? FilsDeLectureParDefaut(AvecAnneau) : Demandes;
     Fils = std::min({Fils, FilsAuPlus, DescripteursDuParcours() / DescripteursParFil});
     return Fils <= 1 ? 0 : Fils;
+}
+
+// Sur un partage, l'anneau ne fait que confier chaque requête à un fil du noyau, l'une après
+// l'autre : des fils à nous, un par requête en cours, font mieux (1 000 images à 1 ms par
+// requête : 0,16 s contre 0,22 s avec l'anneau et 32 fils).
+bool AnneauPourLeDossier(const std::string& Racine) {
+    return !EstSurUnPartage(Racine) && AnneauES::Creer(1) != nullptr;
 }
 
 void AjouterImage(TextesCatalogue& Textes, std::string_view Indentation,
@@ -124,9 +132,9 @@ bool EstDossierExistant(const std::string& Chemin) {
 // Avec l'anneau du noyau, chaque fil garde à lui seul un groupe d'images en cours : deux par
 // cœur suffisent (mesuré à froid sur 20 000 images : 4 fils, 0,47 s ; jusqu'à 32, 0,64 s).
 // Sans lui, chaque requête en cours est un fil qui l'attend.
-std::size_t FilsDeLectureParDefaut() {
+std::size_t FilsDeLectureParDefaut(bool AvecAnneau) {
     const std::size_t Coeurs = std::max(1u, std::thread::hardware_concurrency());
-    if (AnneauES::Creer(1)) return 2 * Coeurs;
+    if (AvecAnneau) return 2 * Coeurs;
     return std::max<std::size_t>(32, 4 * Coeurs);
 }
 
@@ -144,8 +152,9 @@ TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const Options
     Textes.TXT += "]\r\n";
     // L'arbre avant la réserve : les fils lisent ses noms jusqu'à leur fin.
     ArbreEnMemoire Arbre(Racine);
-    ReserveDeFils Reserve(FilsDeLaReserve(Options.FilsDeLecture), Jeu,
-                          Suivi ? Suivi->ArretDemande : nullptr);
+    const bool AvecAnneau = AnneauPourLeDossier(Racine);
+    ReserveDeFils Reserve(FilsDeLaReserve(Options.FilsDeLecture, AvecAnneau), Jeu,
+                          Suivi ? Suivi->ArretDemande : nullptr, AvecAnneau);
     Progression Compte;
     ListerArbre(Arbre, Reserve, Options.TousFormats, Suivi, Compte);
     Compte.Etape = Progression::Passe::Lecture;
@@ -155,7 +164,7 @@ TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const Options
 
 int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) {
     ArbreEnMemoire Arbre(DossierCourant);
-    ReserveDeFils Reserve(0, JeuDesNoms(), nullptr);
+    ReserveDeFils Reserve(0, JeuDesNoms(), nullptr, false);
     Progression Compte;
     ListerArbre(Arbre, Reserve, false, nullptr, Compte);
     return NiveauCourant + Arbre.ProfondeurMax();

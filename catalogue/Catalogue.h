@@ -44,8 +44,9 @@ struct OptionsCatalogue {
     std::function<void()> AvantLectureImage;
 };
 
-// Fils de lecture que le moteur prend quand on le laisse choisir.
-std::size_t FilsDeLectureParDefaut();
+// Fils de lecture que le moteur prend quand on le laisse choisir, selon que chaque fil a
+// l'anneau du noyau ou non.
+std::size_t FilsDeLectureParDefaut(bool AvecAnneau);
 
 // Ce que rend un parcours : la liste arborescente et le texte CSV, lignes finies par CR LF.
 struct TextesCatalogue {

@@ -26,11 +26,11 @@ double ReserveDeFils::ExecuterEtMesurer(Travail& T, OutilsDeLecture& Outils) {
 }
 
 ReserveDeFils::ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
-                             const std::atomic<bool>* ArretDemande)
-    : AvecAnneau_(AnneauES::Creer(1) != nullptr),
+                             const std::atomic<bool>* ArretDemande, bool AvecAnneau)
+    : AvecAnneau_(AvecAnneau),
       JeuDesNoms_(JeuDesNoms),
       ArretDemande_(ArretDemande),
-      OutilsDeLAppelant_(JeuDesNoms, ArretDemande, Abandon_, NombreDeFils == 0),
+      OutilsDeLAppelant_(JeuDesNoms, ArretDemande, Abandon_, AvecAnneau && NombreDeFils == 0),
       Regulation_(std::thread::hardware_concurrency(), NombreDeFils),
       FilsMax_(NombreDeFils) {
     Fils_.reserve(NombreDeFils);
@@ -122,7 +122,7 @@ void ReserveDeFils::Lancer() {
 }
 
 void ReserveDeFils::Travailler(Fil& Moi) {
-    OutilsDeLecture Outils(JeuDesNoms_, ArretDemande_, Abandon_);
+    OutilsDeLecture Outils(JeuDesNoms_, ArretDemande_, Abandon_, AvecAnneau_);
     std::unique_lock Verrou(Acces_);
     for (;;) {
         if (Fin_) return;

@@ -82,8 +82,9 @@ class ReserveDeFils {
     // est notée de même. Avec des fils, autant travaillent à la fois que la régulation le
     // permet : un par cœur au départ, les autres lancés quand elle les permet et que du
     // travail les attend (un parcours à chaud n'a pas à payer des dizaines de fils).
+    // AvecAnneau : chaque fil qui lit des images prend l'anneau du noyau, s'il en offre un.
     ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
-                  const std::atomic<bool>* ArretDemande);
+                  const std::atomic<bool>* ArretDemande, bool AvecAnneau);
     // Les travaux pas encore pris sont oubliés ; ceux en cours finissent leur requête.
     ~ReserveDeFils();
     ReserveDeFils(const ReserveDeFils&) = delete;
