@@ -27,8 +27,9 @@ constexpr std::size_t LotMaxAvecFils = 32;
 constexpr std::size_t LotMaxAvecAnneau = OutilsDeLecture::PlacesAnneau;
 // Lots en cours par fil : quand le premier tarde, les autres fils continuent.
 constexpr std::size_t LotsParFil = 4;
-// Tours de lecture groupée d'un en-tête : 4, 8, 16 puis 32 Kio pour un JPEG.
-constexpr int ToursDeLecture = 4;
+// Lu par groupes, un en-tête s'arrête là (8, 16, 32 puis 64 Kio pour un JPEG) : les tampons
+// du groupe restent petits, et un en-tête plus long, rare, se lit comme d'habitude.
+constexpr std::size_t SuiteGroupeeMax = std::size_t{64} * 1024;
 
 // Le dossier, rouvert par son chemin : il a été listé, donc ouvert, à la première phase.
 Descripteur OuvrirLeDossier(const std::string& Chemin, const OutilsDeLecture& Outils) {
@@ -95,15 +96,16 @@ class LotDImages : public Travail {
     }
 
     // Le début de chaque image vient du groupe. Un en-tête qui en demande plus est lu plus
-    // loin avec les autres dans le même cas, d'un coup, puis relu ; au-delà, il se lit comme
+    // loin avec les autres dans le même cas, d'un coup, puis relu, chaque tour doublant au
+    // moins ce qui est lu ; au-delà de 64 Kio ou de la fin du fichier, il se lit comme
     // d'habitude. Une image que le groupe n'a pu ouvrir (plus de descripteurs...) est reprise
     // seule, avec la patience du chemin ordinaire.
     bool LireParGroupes(int Dossier, OutilsDeLecture& Outils) {
         LectureAnticipee Reprise(Dossier, Images, 1, Outils);
         const std::size_t Groupe = std::min<std::size_t>(Groupe_, Outils.Anneau->Places());
         std::vector<std::size_t> Morceaux;
-        std::vector<std::size_t> Incomplets;
-        std::vector<std::size_t> Jusqua;
+        Suites AProlonger;
+        Suites Prolongees;
         for (std::size_t Debut = 0; Debut < Images.size(); Debut += Groupe) {
             if (Outils.Arreter()) return false;
             const std::size_t Nombre = std::min(Groupe, Images.size() - Debut);
@@ -112,61 +114,67 @@ class LotDImages : public Travail {
                 Morceaux.push_back(MorceauDe(FormatDe(Images[Debut + K])));
             LectureGroupee Lus(*Outils.Anneau, Dossier, std::span(Images).subspan(Debut, Nombre),
                                Morceaux, Outils.TamponsDuGroupe);
-            Incomplets.clear();
-            Jusqua.clear();
+            AProlonger.Vider();
             for (std::size_t K = 0; K < Nombre; ++K) {
                 if (Outils.Arreter()) return false;
                 if (AvantLecture_) AvantLecture_();
                 const std::size_t I = Debut + K;
-                if (Lus[K].Fichier < 0) {
-                    const Descripteur Image = Reprise.Prendre(I);
-                    Dates[I] = Image.Valide()
-                                   ? LireDateImageOuverte(Image.Valeur(), FormatDe(Images[I]),
-                                                          Outils.Lecteur)
-                                   : LireNonOuverte(Dossier, I, Outils);
+                if (Lus[K].Fichier >= 0) {
+                    EssayerSurLeDebut(Lus, Debut, K, Outils, Suite::Essayer, AProlonger);
                     continue;
                 }
-                const DateSurLeDebut Essai = LireDateSurLeDebut(Lus[K].Fichier, FormatDe(Images[I]),
-                                                                Outils.Lecteur, Lus[K].Octets);
-                Dates[I] = Essai.Date;
-                if (Essai.Manquant == 0) continue;
-                Incomplets.push_back(K);
-                Jusqua.push_back(SecondeLecture(Essai.Manquant, Lus[K].Octets.size()));
+                const Descripteur Image = Reprise.Prendre(I);
+                Dates[I] = Image.Valide() ? LireDateImageOuverte(
+                                                Image.Valeur(), FormatDe(Images[I]), Outils.Lecteur)
+                                          : LireNonOuverte(Dossier, I, Outils);
             }
-            // Chaque tour double ce qui est lu, comme la lecture ordinaire ; après le dernier,
-            // l'en-tête se lit comme d'habitude.
-            for (int Tour = 1; !Incomplets.empty(); ++Tour) {
-                Lus.Prolonger(Incomplets, Jusqua);
-                const bool Dernier = Tour == ToursDeLecture;
-                std::size_t Restants = 0;
-                for (std::size_t R = 0; R < Incomplets.size(); ++R) {
+            while (!AProlonger.Images.empty()) {
+                Lus.Prolonger(AProlonger.Images, AProlonger.Jusqua);
+                std::swap(AProlonger, Prolongees);
+                AProlonger.Vider();
+                for (std::size_t R = 0; R < Prolongees.Images.size(); ++R) {
                     if (Outils.Arreter()) return false;
-                    const std::size_t K = Incomplets[R];
-                    const std::size_t I = Debut + K;
-                    if (Dernier) {
-                        Dates[I] = LireDateImageOuverte(Lus[K].Fichier, FormatDe(Images[I]),
-                                                        Outils.Lecteur, Lus[K].Octets);
-                        continue;
-                    }
-                    const DateSurLeDebut Essai = LireDateSurLeDebut(
-                        Lus[K].Fichier, FormatDe(Images[I]), Outils.Lecteur, Lus[K].Octets);
-                    Dates[I] = Essai.Date;
-                    if (Essai.Manquant == 0) continue;
-                    Incomplets[Restants] = K;
-                    Jusqua[Restants] = SecondeLecture(Essai.Manquant, Lus[K].Octets.size());
-                    ++Restants;
+                    const std::size_t K = Prolongees.Images[R];
+                    // Moins que demandé : la fin du fichier, que la lecture ordinaire sait voir.
+                    const bool Court = Lus[K].Octets.size() < Prolongees.Jusqua[R];
+                    EssayerSurLeDebut(Lus, Debut, K, Outils, Court ? Suite::Lire : Suite::Essayer,
+                                      AProlonger);
                 }
-                Incomplets.resize(Restants);
-                Jusqua.resize(Restants);
             }
         }
         return true;
     }
 
-    // La suite : au moins ce que l'en-tête demande, au moins le double de ce qui est lu
-    // (comme le fait la lecture ordinaire), au plus le budget d'un en-tête.
-    static std::size_t SecondeLecture(std::size_t Manquant, std::size_t Lus) {
-        return std::min(BudgetLecture, std::max(Manquant, 2 * Lus));
+    // Images d'un groupe à lire plus loin, et jusqu'où.
+    struct Suites {
+        std::vector<std::size_t> Images;
+        std::vector<std::size_t> Jusqua;
+        void Vider() {
+            Images.clear();
+            Jusqua.clear();
+        }
+    };
+    enum class Suite { Essayer, Lire };
+
+    // La date de l'image K du groupe sur ce qui en est lu ; s'il en faut plus, elle va dans
+    // AProlonger, ou se lit comme d'habitude (Suite::Lire, ou plus de 64 Kio à lire).
+    void EssayerSurLeDebut(const LectureGroupee& Lus, std::size_t Debut, std::size_t K,
+                           OutilsDeLecture& Outils, Suite Ensuite, Suites& AProlonger) {
+        const std::size_t I = Debut + K;
+        const FormatImage Format = FormatDe(Images[I]);
+        if (Ensuite == Suite::Essayer) {
+            const DateSurLeDebut Essai =
+                LireDateSurLeDebut(Lus[K].Fichier, Format, Outils.Lecteur, Lus[K].Octets);
+            Dates[I] = Essai.Date;
+            if (Essai.Manquant == 0) return;
+            const std::size_t Jusqua = std::max(Essai.Manquant, 2 * Lus[K].Octets.size());
+            if (Jusqua <= SuiteGroupeeMax) {
+                AProlonger.Images.push_back(K);
+                AProlonger.Jusqua.push_back(Jusqua);
+                return;
+            }
+        }
+        Dates[I] = LireDateImageOuverte(Lus[K].Fichier, Format, Outils.Lecteur, Lus[K].Octets);
     }
 
     const std::string Chemin_;
