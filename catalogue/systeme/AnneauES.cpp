@@ -40,8 +40,16 @@ void Publier(unsigned* Compteur, unsigned Valeur) {
 
 std::unique_ptr<AnneauES> AnneauES::Creer(unsigned Places) {
     if (const char* Sans = std::getenv("CLICHARBRE_SANS_IO_URING"); Sans && *Sans) return nullptr;
+    // Un seul fil soumet et attend : les fins se traitent quand il les attend, sans
+    // interrompre un autre cœur (à froid, 20 000 images : 0,46 s contre 0,50 s). Un noyau
+    // antérieur à 6.1 refuse ces drapeaux : l'anneau ordinaire.
     io_uring_params Parametres{};
-    const long Anneau = syscall(__NR_io_uring_setup, Places, &Parametres);
+    Parametres.flags = IORING_SETUP_SINGLE_ISSUER | IORING_SETUP_DEFER_TASKRUN;
+    long Anneau = syscall(__NR_io_uring_setup, Places, &Parametres);
+    if (Anneau < 0) {
+        Parametres = {};
+        Anneau = syscall(__NR_io_uring_setup, Places, &Parametres);
+    }
     if (Anneau < 0) return nullptr;
     std::unique_ptr<AnneauES> A(new AnneauES);
     A->Anneau_ = static_cast<int>(Anneau);
