@@ -75,11 +75,13 @@ class LotDImages : public Travail {
         return FormatSelonNom(Image.Nom, true).value_or(FormatImage::Jpeg);
     }
 
-    // Une image qui n'est pas ouverte : le chemin ordinaire, qui s'en tient à la date du
-    // fichier quand il ne peut pas la lire.
-    std::optional<DateHeure> LireNonOuverte(int Dossier, std::size_t I, OutilsDeLecture& Outils) {
-        return LireDateImageDans(Dossier, Images[I].Nom, Images[I].Type, FormatDe(Images[I]),
-                                 Outils.Lecteur);
+    // L'image I depuis son début, ouverte ; sinon le chemin ordinaire, qui s'en tient à la
+    // date du fichier quand il ne peut pas la lire.
+    std::optional<DateHeure> LireImage(const Descripteur& Image, int Dossier, std::size_t I,
+                                       OutilsDeLecture& Outils) {
+        const FormatImage Format = FormatDe(Images[I]);
+        if (Image.Valide()) return LireDateImageOuverte(Image.Valeur(), Format, Outils.Lecteur);
+        return LireDateImageDans(Dossier, Images[I].Nom, Images[I].Type, Format, Outils.Lecteur);
     }
 
     bool LireUneAUne(int Dossier, OutilsDeLecture& Outils) {
@@ -87,10 +89,7 @@ class LotDImages : public Travail {
         for (std::size_t I = 0; I < Images.size(); ++I) {
             if (Outils.Arreter()) return false;
             if (AvantLecture_) AvantLecture_();
-            const Descripteur Image = Anticipation.Prendre(I);
-            Dates[I] = Image.Valide() ? LireDateImageOuverte(Image.Valeur(), FormatDe(Images[I]),
-                                                             Outils.Lecteur)
-                                      : LireNonOuverte(Dossier, I, Outils);
+            Dates[I] = LireImage(Anticipation.Prendre(I), Dossier, I, Outils);
         }
         return true;
     }
@@ -123,10 +122,7 @@ class LotDImages : public Travail {
                     EssayerSurLeDebut(Lus, Debut, K, Outils, Suite::Essayer, AProlonger);
                     continue;
                 }
-                const Descripteur Image = Reprise.Prendre(I);
-                Dates[I] = Image.Valide() ? LireDateImageOuverte(
-                                                Image.Valeur(), FormatDe(Images[I]), Outils.Lecteur)
-                                          : LireNonOuverte(Dossier, I, Outils);
+                Dates[I] = LireImage(Reprise.Prendre(I), Dossier, I, Outils);
             }
             while (!AProlonger.Images.empty()) {
                 Lus.Prolonger(AProlonger.Images, AProlonger.Jusqua);
