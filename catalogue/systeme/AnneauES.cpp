@@ -68,7 +68,6 @@ std::unique_ptr<AnneauES> AnneauES::Creer(unsigned Places) {
     A->Entrees_ = static_cast<io_uring_sqe*>(
         Projeter(A->Anneau_, A->TailleEntrees_, static_cast<off_t>(IORING_OFF_SQES)));
     if (!A->Soumissions_ || !A->Fins_ || !A->Entrees_) return nullptr;
-    A->TeteS_ = Champ(A->Soumissions_, Parametres.sq_off.head);
     A->QueueS_ = Champ(A->Soumissions_, Parametres.sq_off.tail);
     A->MasqueS_ = *Champ(A->Soumissions_, Parametres.sq_off.ring_mask);
     A->RangsS_ = Champ(A->Soumissions_, Parametres.sq_off.array);

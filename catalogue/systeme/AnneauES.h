@@ -50,7 +50,8 @@ class AnneauES {
     std::size_t TailleFins_ = 0;
     io_uring_sqe* Entrees_ = nullptr;
     std::size_t TailleEntrees_ = 0;
-    unsigned* TeteS_ = nullptr;
+    // La tête des soumissions n'est pas lue : Executer rend la main quand le noyau les a
+    // toutes prises.
     unsigned* QueueS_ = nullptr;
     unsigned MasqueS_ = 0;
     unsigned* RangsS_ = nullptr;

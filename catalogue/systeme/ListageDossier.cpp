@@ -6,10 +6,11 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
+
+#include "catalogue/systeme/TypeDeSysteme.h"
 
 namespace catalogue {
 
@@ -36,11 +37,7 @@ constexpr std::array<std::uint32_t, 16> MagiquesDuNoyau = {
     0x19800202,       0x65735543,     BINFMTFS_MAGIC,     AUTOFS_SUPER_MAGIC,
 };
 
-// f_type tronqué à 32 bits : sur une machine 32 bits il est signé, et EFIVARFS_MAGIC négatif.
-bool EstDuNoyau(const struct statfs& Systeme) {
-    const auto Type = static_cast<std::uint32_t>(Systeme.f_type);
-    return std::find(MagiquesDuNoyau.begin(), MagiquesDuNoyau.end(), Type) != MagiquesDuNoyau.end();
-}
+bool EstDuNoyau(const struct statfs& Systeme) { return TypeParmi(Systeme, MagiquesDuNoyau); }
 
 }  // namespace
 

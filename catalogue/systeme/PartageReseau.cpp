@@ -2,9 +2,10 @@
 
 #include <sys/statfs.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include "catalogue/systeme/TypeDeSysteme.h"
 
 namespace catalogue {
 
@@ -32,9 +33,7 @@ constexpr std::array<std::uint32_t, 12> MagiquesDistants = {
 bool EstSurUnPartage(const std::string& Dossier) {
     struct statfs Systeme;
     if (statfs(Dossier.c_str(), &Systeme) != 0) return false;
-    const auto Type = static_cast<std::uint32_t>(Systeme.f_type);
-    return std::find(MagiquesDistants.begin(), MagiquesDistants.end(), Type) !=
-           MagiquesDistants.end();
+    return TypeParmi(Systeme, MagiquesDistants);
 }
 
 }  // namespace catalogue
