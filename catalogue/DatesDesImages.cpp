@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "catalogue/BudgetDescripteurs.h"
@@ -47,14 +48,20 @@ class LotDImages : public Travail {
   public:
     // Ouvertes : images ouvertes d'avance pour la lecture anticipée (1 : aucune) ; Groupe :
     // images que l'anneau du fil ouvre et lit d'un coup, au plus.
+    // Les noms sont copiés dans le lot : un fil resté bloqué dans le noyau après la fin du
+    // parcours (partage suspendu) ne lit rien de l'arbre, qui n'existe plus.
     LotDImages(std::string Chemin, std::vector<ImageAOuvrir> DuLot, std::size_t Ouvertes,
-               std::size_t Groupe, const std::function<void()>& AvantLecture)
-        : Images(std::move(DuLot)),
+               std::size_t Groupe, std::function<void()> AvantLecture)
+        : Images(CopierLesNoms(std::move(DuLot), NomsDuLot_)),
           Chemin_(std::move(Chemin)),
           Ouvertes_(Ouvertes),
           Groupe_(Groupe),
           AvantLecture_(AvantLecture) {}
 
+  private:
+    std::string NomsDuLot_;  // avant Images, qui y pointe
+
+  public:
     const std::vector<ImageAOuvrir> Images;
     std::vector<std::optional<DateHeure>> Dates;
     bool Complet = false;  // faux : arrêté entre deux images
@@ -70,6 +77,23 @@ class LotDImages : public Travail {
     }
 
   private:
+    // Les noms mis bout à bout, chacun fini par son zéro, en une seule allocation.
+    static std::vector<ImageAOuvrir> CopierLesNoms(std::vector<ImageAOuvrir> Images,
+                                                   std::string& Noms) {
+        std::size_t Taille = 0;
+        for (const ImageAOuvrir& Image : Images) Taille += std::strlen(Image.Nom) + 1;
+        Noms.reserve(Taille);
+        std::vector<std::size_t> Debuts;
+        Debuts.reserve(Images.size());
+        for (const ImageAOuvrir& Image : Images) {
+            Debuts.push_back(Noms.size());
+            Noms.append(Image.Nom);
+            Noms.push_back('\0');
+        }
+        for (std::size_t I = 0; I < Images.size(); ++I) Images[I].Nom = Noms.data() + Debuts[I];
+        return Images;
+    }
+
     static FormatImage FormatDe(const ImageAOuvrir& Image) {
         // Le listage n'a gardé que des noms d'images retenues.
         return FormatSelonNom(Image.Nom, true).value_or(FormatImage::Jpeg);
@@ -176,7 +200,7 @@ class LotDImages : public Travail {
     const std::string Chemin_;
     const std::size_t Ouvertes_;
     const std::size_t Groupe_;
-    const std::function<void()>& AvantLecture_;
+    const std::function<void()> AvantLecture_;
 };
 
 DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,

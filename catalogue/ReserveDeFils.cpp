@@ -1,13 +1,59 @@
 #include "catalogue/ReserveDeFils.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 
+#include "catalogue/RegulationDesFils.h"
 #include "catalogue/SuiviDuParcours.h"
 
 namespace catalogue {
 
+// Un fil et son réveil : le dernier fil revenu au repos repart le premier, son cache
+// (le tampon du lecteur) encore chaud ; réveiller n'importe lequel les ferait tourner
+// tous sur les deux cœurs, chacun froid.
+struct ReserveDeFils::Fil {
+    std::condition_variable Reveil;
+    bool Reveille = false;
+    std::thread Execution;
+};
+
+// Tout ce qu'un fil touche hors de son travail : un fil bloqué dans le noyau (partage
+// suspendu) peut en revenir après la fin de la réserve, il le trouve encore là.
+struct ReserveDeFils::Etat {
+    Etat(const std::string& Jeu, const std::atomic<bool>* Arret, bool Anneau, std::size_t Max)
+        : JeuDesNoms(Jeu),
+          ArretDemande(Arret),
+          AvecAnneau(Anneau),
+          FilsMax(Max),
+          Regulation(std::thread::hardware_concurrency(), Max) {
+        Fils.reserve(FilsMax);
+        AuRepos.reserve(FilsMax);
+    }
+
+    std::atomic<bool> Abandon{false};
+    const std::string JeuDesNoms;
+    const std::atomic<bool>* const ArretDemande;
+    const bool AvecAnneau;
+    const std::size_t FilsMax;
+    std::mutex Acces;
+    std::condition_variable Termine;
+    std::condition_variable FilsPartis;
+    const Travail* Attendu = nullptr;
+    std::deque<std::shared_ptr<Travail>> Travaux;
+    bool Fin = false;
+    std::size_t EnTravail = 0;  // fils réveillés ou au travail
+    std::size_t FilsVivants = 0;
+    RegulationDesFils Regulation;
+    std::vector<Fil*> AuRepos;               // le dernier venu au bout
+    std::vector<std::unique_ptr<Fil>> Fils;  // réservé à FilsMax : jamais déplacé
+};
+
 bool OutilsDeLecture::Arreter() const {
-    return Abandon_.load(std::memory_order_relaxed) || ArretEstDemande(ArretDemande_);
+    // L'abandon d'abord : après lui, la demande de l'appelant peut ne plus exister.
+    return Abandon_.load(std::memory_order_acquire) || ArretEstDemande(ArretDemande_);
 }
 
 void Travail::Executer(OutilsDeLecture& Outils) noexcept {
@@ -28,16 +74,13 @@ double ReserveDeFils::ExecuterEtMesurer(Travail& T, OutilsDeLecture& Outils) {
 ReserveDeFils::ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
                              const std::atomic<bool>* ArretDemande, bool AvecAnneau)
     : AvecAnneau_(AvecAnneau),
-      JeuDesNoms_(JeuDesNoms),
-      ArretDemande_(ArretDemande),
-      OutilsDeLAppelant_(JeuDesNoms, ArretDemande, Abandon_, AvecAnneau && NombreDeFils == 0),
-      Regulation_(std::thread::hardware_concurrency(), NombreDeFils),
-      FilsMax_(NombreDeFils) {
-    Fils_.reserve(NombreDeFils);
-    AuRepos_.reserve(NombreDeFils);
-    std::unique_lock Verrou(Acces_);
+      FilsMax_(NombreDeFils),
+      Etat_(std::make_shared<Etat>(JeuDesNoms, ArretDemande, AvecAnneau, NombreDeFils)),
+      OutilsDeLAppelant_(JeuDesNoms, ArretDemande, Etat_->Abandon,
+                         AvecAnneau && NombreDeFils == 0) {
+    std::unique_lock Verrou(Etat_->Acces);
     try {
-        while (Fils_.size() < Regulation_.Permis()) Lancer();
+        while (Etat_->Fils.size() < Etat_->Regulation.Permis()) Lancer(Etat_);
     } catch (...) {
         Verrou.unlock();
         Finir();
@@ -48,102 +91,121 @@ ReserveDeFils::ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDes
 ReserveDeFils::~ReserveDeFils() { Finir(); }
 
 void ReserveDeFils::Finir() noexcept {
-    Abandon_.store(true, std::memory_order_relaxed);
-    {
-        std::lock_guard Verrou(Acces_);
-        Fin_ = true;
-        Travaux_.clear();
-        for (const std::unique_ptr<Fil>& F : Fils_) F->Reveil.notify_one();
+    Etat_->Abandon.store(true, std::memory_order_release);
+    std::unique_lock Verrou(Etat_->Acces);
+    Etat_->Fin = true;
+    Etat_->Travaux.clear();
+    for (const std::unique_ptr<Fil>& F : Etat_->Fils) F->Reveil.notify_one();
+    // Un fil au repos part aussitôt, un fil au travail à la fin de sa requête.
+    const bool TousPartis = Etat_->FilsPartis.wait_for(Verrou, PatienceDeFin,
+                                                       [this] { return Etat_->FilsVivants == 0; });
+    Verrou.unlock();
+    // Plus aucun ne touche à l'état ; sinon, chacun garde le sien et finira seul.
+    for (const std::unique_ptr<Fil>& F : Etat_->Fils) {
+        if (!F->Execution.joinable()) continue;
+        if (TousPartis)
+            F->Execution.join();
+        else
+            F->Execution.detach();
     }
-    for (const std::unique_ptr<Fil>& F : Fils_)
-        if (F->Execution.joinable()) F->Execution.join();
 }
 
 std::size_t ReserveDeFils::FilsPermis() {
     if (FilsMax_ == 0) return 0;
-    std::lock_guard Verrou(Acces_);
-    return Regulation_.Permis();
+    std::lock_guard Verrou(Etat_->Acces);
+    return Etat_->Regulation.Permis();
 }
 
 bool ReserveDeFils::RequetesEnAttente() {
-    std::lock_guard Verrou(Acces_);
-    return Regulation_.RequetesEnAttente();
+    std::lock_guard Verrou(Etat_->Acces);
+    return Etat_->Regulation.RequetesEnAttente();
 }
 
 void ReserveDeFils::Soumettre(std::shared_ptr<Travail> T) {
     if (FilsMax_ == 0) {
         const double Occupation = ExecuterEtMesurer(*T, OutilsDeLAppelant_);
-        std::lock_guard Verrou(Acces_);
-        Regulation_.Noter(Occupation);
+        std::lock_guard Verrou(Etat_->Acces);
+        Etat_->Regulation.Noter(Occupation);
         return;
     }
-    std::lock_guard Verrou(Acces_);
-    Travaux_.push_back(std::move(T));
-    Reveiller();
+    std::lock_guard Verrou(Etat_->Acces);
+    Etat_->Travaux.push_back(std::move(T));
+    Reveiller(Etat_);
 }
 
 void ReserveDeFils::Attendre(const Travail& T, std::chrono::milliseconds Delai) {
-    std::unique_lock Verrou(Acces_);
-    Attendu_ = &T;
-    Termine_.wait_for(Verrou, Delai, [&T] { return T.Fini(); });
-    Attendu_ = nullptr;
+    std::unique_lock Verrou(Etat_->Acces);
+    Etat_->Attendu = &T;
+    Etat_->Termine.wait_for(Verrou, Delai, [&T] { return T.Fini(); });
+    Etat_->Attendu = nullptr;
 }
 
-void ReserveDeFils::Reveiller() {
-    while (!AuRepos_.empty() && EnTravail_ < Regulation_.Permis() &&
-           EnTravail_ < Fils_.size() - AuRepos_.size() + Travaux_.size()) {
-        Fil* Suivant = AuRepos_.back();
-        AuRepos_.pop_back();
+void ReserveDeFils::Reveiller(const std::shared_ptr<Etat>& Partage) {
+    Etat& E = *Partage;
+    while (!E.AuRepos.empty() && E.EnTravail < E.Regulation.Permis() &&
+           E.EnTravail < E.Fils.size() - E.AuRepos.size() + E.Travaux.size()) {
+        Fil* Suivant = E.AuRepos.back();
+        E.AuRepos.pop_back();
         Suivant->Reveille = true;
-        ++EnTravail_;
+        ++E.EnTravail;
         Suivant->Reveil.notify_one();
     }
-    if (AuRepos_.empty() && !Fin_ && !Travaux_.empty() && Fils_.size() < FilsMax_ &&
-        EnTravail_ < Regulation_.Permis()) {
+    if (E.AuRepos.empty() && !E.Fin && !E.Travaux.empty() && E.Fils.size() < E.FilsMax &&
+        E.EnTravail < E.Regulation.Permis()) {
         try {
-            Lancer();
+            Lancer(Partage);
         } catch (...) {
             // Un fil qui ne peut être lancé n'arrête rien : ceux qui tournent font le travail.
         }
     }
 }
 
-void ReserveDeFils::Lancer() {
-    Fils_.push_back(std::make_unique<Fil>());
-    Fil& Nouveau = *Fils_.back();
-    ++EnTravail_;  // compté au travail jusqu'à son premier repos
+void ReserveDeFils::Lancer(const std::shared_ptr<Etat>& Partage) {
+    Etat& E = *Partage;
+    E.Fils.push_back(std::make_unique<Fil>());
+    Fil& Nouveau = *E.Fils.back();
+    ++E.EnTravail;  // compté au travail jusqu'à son premier repos
+    ++E.FilsVivants;
     try {
-        Nouveau.Execution = std::thread([this, &Nouveau] { Travailler(Nouveau); });
+        Nouveau.Execution = std::thread([Partage, &Nouveau] { Travailler(Partage, Nouveau); });
     } catch (...) {
-        --EnTravail_;
-        Fils_.pop_back();
+        --E.EnTravail;
+        --E.FilsVivants;
+        E.Fils.pop_back();
         throw;
     }
 }
 
-void ReserveDeFils::Travailler(Fil& Moi) {
-    OutilsDeLecture Outils(JeuDesNoms_, ArretDemande_, Abandon_, AvecAnneau_);
-    std::unique_lock Verrou(Acces_);
-    for (;;) {
-        if (Fin_) return;
-        if (Travaux_.empty() || EnTravail_ > Regulation_.Permis()) {
-            --EnTravail_;
-            Moi.Reveille = false;
-            AuRepos_.push_back(&Moi);
-            Moi.Reveil.wait(Verrou, [&] { return Moi.Reveille || Fin_; });
-            continue;
+void ReserveDeFils::Travailler(const std::shared_ptr<Etat>& Partage, Fil& Moi) {
+    Etat& E = *Partage;
+    {
+        OutilsDeLecture Outils(E.JeuDesNoms, E.ArretDemande, E.Abandon, E.AvecAnneau);
+        std::unique_lock Verrou(E.Acces);
+        while (!E.Fin) {
+            if (E.Travaux.empty() || E.EnTravail > E.Regulation.Permis()) {
+                --E.EnTravail;
+                Moi.Reveille = false;
+                E.AuRepos.push_back(&Moi);
+                Moi.Reveil.wait(Verrou, [&] { return Moi.Reveille || E.Fin; });
+                continue;
+            }
+            std::shared_ptr<Travail> T = std::move(E.Travaux.front());
+            E.Travaux.pop_front();
+            Verrou.unlock();
+            const double Occupation = ExecuterEtMesurer(*T, Outils);
+            const Travail* const Fait = T.get();
+            // Un travail abandonné ne sert plus à personne : le fil le lâche ici.
+            T.reset();
+            Verrou.lock();
+            // Sous le verrou : l'appelant qui a vu Fini faux attend déjà, l'avis ne se perd pas.
+            if (Fait == E.Attendu) E.Termine.notify_one();
+            if (E.Regulation.Noter(Occupation)) Reveiller(Partage);
         }
-        std::shared_ptr<Travail> T = std::move(Travaux_.front());
-        Travaux_.pop_front();
-        Verrou.unlock();
-        const double Occupation = ExecuterEtMesurer(*T, Outils);
-        const Travail* const Fait = T.get();
-        T.reset();
-        Verrou.lock();
-        // Sous le verrou : l'appelant qui a vu Fini faux attend déjà, l'avis ne se perd pas.
-        if (Fait == Attendu_) Termine_.notify_one();
-        if (Regulation_.Noter(Occupation)) Reveiller();
     }
+    // Les outils (anneau, convertisseur) rendus avant l'avis : la réserve finie n'en
+    // laisse aucun derrière elle, sauf ceux d'un fil encore bloqué.
+    std::lock_guard Verrou(E.Acces);
+    if (--E.FilsVivants == 0) E.FilsPartis.notify_all();
 }
 
 }  // namespace catalogue

@@ -5,18 +5,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "catalogue/RegulationDesFils.h"
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/DecodageNoms.h"
@@ -77,6 +72,9 @@ class ReserveDeFils {
   public:
     // Attente la plus longue du fil appelant entre deux regards sur la demande d'arrêt.
     static constexpr std::chrono::milliseconds Patience{10};
+    // À la fin, attente la plus longue des fils encore dans une requête : sur un partage
+    // suspendu, un fil bloqué dans le noyau n'en reviendrait jamais.
+    static constexpr std::chrono::milliseconds PatienceDeFin{200};
 
     // Sans fil, chaque travail se fait dans Soumettre, sur le fil appelant, et son occupation
     // est notée de même. Avec des fils, autant travaillent à la fois que la régulation le
@@ -85,7 +83,9 @@ class ReserveDeFils {
     // AvecAnneau : chaque fil qui lit des images prend l'anneau du noyau, s'il en offre un.
     ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
                   const std::atomic<bool>* ArretDemande, bool AvecAnneau);
-    // Les travaux pas encore pris sont oubliés ; ceux en cours finissent leur requête.
+    // Les travaux pas encore pris sont oubliés ; ceux en cours finissent leur requête,
+    // attendus PatienceDeFin au plus : un fil encore bloqué est laissé à son retour, qui ne
+    // touche plus qu'à ce qu'il partage avec la réserve et à son travail.
     ~ReserveDeFils();
     ReserveDeFils(const ReserveDeFils&) = delete;
     ReserveDeFils& operator=(const ReserveDeFils&) = delete;
@@ -105,40 +105,26 @@ class ReserveDeFils {
     void Attendre(const Travail& T, std::chrono::milliseconds Delai);
 
   private:
-    // Un fil et son réveil : le dernier fil revenu au repos repart le premier, son cache
-    // (le tampon du lecteur) encore chaud ; réveiller n'importe lequel les ferait tourner
-    // tous sur les deux cœurs, chacun froid.
-    struct Fil {
-        std::condition_variable Reveil;
-        bool Reveille = false;
-        std::thread Execution;
-    };
+    struct Etat;
+    struct Fil;
 
     // Fait le travail et rend son occupation, que la régulation note.
     static double ExecuterEtMesurer(Travail& T, OutilsDeLecture& Outils);
-    void Travailler(Fil& Moi);
+    // Le corps d'un fil : il tient l'état partagé, qui vit tant qu'un fil en a besoin.
+    static void Travailler(const std::shared_ptr<Etat>& Partage, Fil& Moi);
     // Sous le verrou : réveille des fils au repos tant qu'il y a du travail et des places,
     // puis en lance un de plus si aucun n'est au repos.
-    void Reveiller();
+    static void Reveiller(const std::shared_ptr<Etat>& Partage);
     // Sous le verrou : lance un fil, compté au travail.
-    void Lancer();
+    static void Lancer(const std::shared_ptr<Etat>& Partage);
     void Finir() noexcept;
 
-    std::atomic<bool> Abandon_{false};
     const bool AvecAnneau_;
-    const std::string JeuDesNoms_;
-    const std::atomic<bool>* ArretDemande_;
-    OutilsDeLecture OutilsDeLAppelant_;
-    std::mutex Acces_;
-    std::condition_variable Termine_;
-    const Travail* Attendu_ = nullptr;
-    std::deque<std::shared_ptr<Travail>> Travaux_;
-    bool Fin_ = false;
-    std::size_t EnTravail_ = 0;  // fils réveillés ou au travail
-    RegulationDesFils Regulation_;
-    std::vector<Fil*> AuRepos_;  // le dernier venu au bout
     const std::size_t FilsMax_;
-    std::vector<std::unique_ptr<Fil>> Fils_;  // réservé à FilsMax_ : jamais déplacé
+    // Ce que les fils partagent avec la réserve ; créé avant les outils de l'appelant, qui
+    // regardent son abandon.
+    const std::shared_ptr<Etat> Etat_;
+    OutilsDeLecture OutilsDeLAppelant_;
 };
 
 }  // namespace catalogue
