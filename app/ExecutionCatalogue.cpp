@@ -1,5 +1,9 @@
 #include "app/ExecutionCatalogue.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -10,71 +14,114 @@ catalogue::OptionsCatalogue Reglages(bool TousFormats) {
     return Options;
 }
 
+// Fils de parcours encore en vie après la fin de leur fenêtre.
+std::atomic<int> FilsEncoreLaisses{0};
+
 }  // namespace
+
+struct ExecutionCatalogue::Partage {
+    Partage(ListeurImages L, std::string Dossier, bool TousFormats)
+        : Lister(std::move(L)), DossierRacine(std::move(Dossier)), Options(Reglages(TousFormats)) {}
+
+    const ListeurImages Lister;
+    const std::string DossierRacine;
+    // Pris à la création, sur le fil de la fenêtre, qui tient à jour ceux de la locale.
+    const catalogue::OptionsCatalogue Options;
+    std::atomic<bool> ArretDemande{false};
+    // Un seul avis de progression à la fois dans la file de la fenêtre.
+    std::atomic<bool> AvisEnAttente{false};
+
+    std::mutex Acces;  // pour ce qui suit
+    // Nul quand la fenêtre a lâché le parcours : plus aucun avis ne part vers elle.
+    ExecutionCatalogue* Destinataire = nullptr;
+    catalogue::Progression DerniereProgression;
+    bool Fini = false;
+    bool Laisse = false;
+    std::condition_variable FinDuFil;
+    Resultat Sortie;  // écrit par le fil avant Fini, lu par la fenêtre après Terminee
+};
 
 ExecutionCatalogue::ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine,
                                        bool TousFormats, QObject* Parent)
     : QObject(Parent),
-      Lister_(std::move(Lister)),
-      DossierRacine_(std::move(DossierRacine)),
-      Options_(Reglages(TousFormats)) {}
+      Partage_(
+          std::make_shared<Partage>(std::move(Lister), std::move(DossierRacine), TousFormats)) {
+    Partage_->Destinataire = this;
+}
 
-ExecutionCatalogue::~ExecutionCatalogue() {
+ExecutionCatalogue::~ExecutionCatalogue() { Lacher(AttenteDuFil); }
+
+void ExecutionCatalogue::Lacher(std::chrono::milliseconds Attente) noexcept {
     DemanderArret();
-    if (Fil_.joinable()) Fil_.join();
+    std::unique_lock Verrou(Partage_->Acces);
+    if (!Partage_->Destinataire) return;
+    Partage_->Destinataire = nullptr;
+    if (!Partage_->FinDuFil.wait_for(Verrou, Attente, [this] { return Partage_->Fini; })) {
+        Partage_->Laisse = true;
+        ++FilsEncoreLaisses;
+    }
 }
 
 void ExecutionCatalogue::Demarrer() {
-    Fil_ = std::thread([this] { Executer(); });
+    // Détaché : le fil tient sa part de l'état partagé, la fenêtre ne l'attend que peu.
+    std::thread([Commun = Partage_] { Executer(Commun); }).detach();
 }
 
-void ExecutionCatalogue::DemanderArret() noexcept { ArretDemande_ = true; }
+void ExecutionCatalogue::DemanderArret() noexcept { Partage_->ArretDemande = true; }
 
-bool ExecutionCatalogue::ArretDemande() const noexcept { return ArretDemande_; }
+bool ExecutionCatalogue::ArretDemande() const noexcept { return Partage_->ArretDemande; }
 
-void ExecutionCatalogue::Executer() noexcept {
+ExecutionCatalogue::Resultat& ExecutionCatalogue::LireResultat() { return Partage_->Sortie; }
+
+int ExecutionCatalogue::FilsLaisses() noexcept { return FilsEncoreLaisses; }
+
+void ExecutionCatalogue::Executer(const std::shared_ptr<Partage>& Commun) noexcept {
+    Resultat Sortie;
     try {
         catalogue::SuiviCatalogue Suivi;
-        Suivi.ArretDemande = &ArretDemande_;
-        Suivi.SurProgression = [this](const catalogue::Progression& Etat) {
-            SignalerProgression(Etat);
+        Suivi.ArretDemande = &Commun->ArretDemande;
+        Suivi.SurProgression = [&Commun](const catalogue::Progression& Etat) {
+            SignalerProgression(Commun, Etat);
         };
-        catalogue::TextesCatalogue Textes = Lister_(DossierRacine_, Options_, &Suivi);
-        Resultat_.TexteCSV = std::move(Textes.CSV);
+        catalogue::TextesCatalogue Textes =
+            Commun->Lister(Commun->DossierRacine, Commun->Options, &Suivi);
+        Sortie.TexteCSV = std::move(Textes.CSV);
         // L'index des lignes se fait ici pour ne pas figer la fenêtre sur une longue liste ;
         // le texte lui-même passe sans copie.
-        Resultat_.TexteMemo = TexteIndexe(std::move(Textes.TXT));
+        Sortie.TexteMemo = TexteIndexe(std::move(Textes.TXT));
     } catch (...) {
-        Resultat_.Erreur = std::current_exception();
-        Resultat_.TexteCSV.clear();
-        Resultat_.TexteMemo = TexteIndexe();
+        Sortie = Resultat();
+        Sortie.Erreur = std::current_exception();
     }
-    // Un avis posté vers un objet détruit est retiré de la file avec lui.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (Fil_.joinable()) Fil_.join();
-            emit Terminee();
-        },
-        Qt::QueuedConnection);
+    std::lock_guard Verrou(Commun->Acces);
+    Commun->Sortie = std::move(Sortie);
+    Commun->Fini = true;
+    Commun->FinDuFil.notify_all();
+    if (Commun->Laisse) --FilsEncoreLaisses;
+    // Un avis posté vers un objet détruit est retiré de la file avec lui ; la fenêtre ne le
+    // détruit qu'après avoir pris le verrou.
+    if (ExecutionCatalogue* Fenetre = Commun->Destinataire)
+        QMetaObject::invokeMethod(
+            Fenetre, [Fenetre] { emit Fenetre->Terminee(); }, Qt::QueuedConnection);
 }
 
-void ExecutionCatalogue::SignalerProgression(const catalogue::Progression& Etat) {
-    {
-        const std::lock_guard Verrou(AccesProgression_);
-        DerniereProgression_ = Etat;
-    }
-    if (AvisEnAttente_.exchange(true)) return;
+void ExecutionCatalogue::SignalerProgression(const std::shared_ptr<Partage>& Commun,
+                                             const catalogue::Progression& Etat) {
+    std::lock_guard Verrou(Commun->Acces);
+    Commun->DerniereProgression = Etat;
+    ExecutionCatalogue* Fenetre = Commun->Destinataire;
+    if (!Fenetre || Commun->AvisEnAttente.exchange(true)) return;
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            AvisEnAttente_ = false;
+        Fenetre,
+        [Fenetre] {
+            Partage& C = *Fenetre->Partage_;
+            C.AvisEnAttente = false;
             catalogue::Progression Derniere;
             {
-                const std::lock_guard Verrou(AccesProgression_);
-                Derniere = DerniereProgression_;
+                const std::lock_guard V(C.Acces);
+                Derniere = C.DerniereProgression;
             }
-            emit Progression(Derniere);
+            emit Fenetre->Progression(Derniere);
         },
         Qt::QueuedConnection);
 }

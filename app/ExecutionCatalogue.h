@@ -4,11 +4,10 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
+#include <chrono>
 #include <exception>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "app/Interactions.h"
 #include "app/TexteIndexe.h"
@@ -23,34 +22,37 @@ class ExecutionCatalogue : public QObject {
         std::exception_ptr Erreur;  // nul : le parcours a réussi
     };
 
+    // Attente la plus longue du fil à la destruction : un fil bloqué dans le noyau (partage
+    // suspendu) est laissé à son retour, la fenêtre ne l'attend pas.
+    static constexpr std::chrono::milliseconds AttenteDuFil{300};
+
     ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine, bool TousFormats,
                        QObject* Parent = nullptr);
-    // Demande l'arrêt et attend la fin du fil.
+    // Demande l'arrêt et attend la fin du fil, AttenteDuFil au plus.
     ~ExecutionCatalogue() override;
 
     void Demarrer();
     void DemanderArret() noexcept;
+    // Demande l'arrêt, puis ne donne plus aucun avis : le fil est attendu Attente au plus,
+    // puis laissé à son retour. Une seule fois ; la destruction le fait sinon.
+    void Lacher(std::chrono::milliseconds Attente) noexcept;
     bool ArretDemande() const noexcept;
     // Valide après Terminee.
-    Resultat& LireResultat() { return Resultat_; }
+    Resultat& LireResultat();
+    // Fils de parcours lâchés encore en vie : le programme les laisse au noyau en sortant.
+    static int FilsLaisses() noexcept;
 
   signals:
     void Progression(const catalogue::Progression& Etat);
     void Terminee();
 
   private:
-    void Executer() noexcept;
-    void SignalerProgression(const catalogue::Progression& Etat);
+    struct Partage;
 
-    ListeurImages Lister_;
-    std::string DossierRacine_;
-    // Pris à la création, sur le fil de la fenêtre, qui tient à jour ceux de la locale.
-    const catalogue::OptionsCatalogue Options_;
-    std::atomic<bool> ArretDemande_{false};
-    std::mutex AccesProgression_;
-    catalogue::Progression DerniereProgression_;
-    // Un seul avis de progression à la fois dans la file de la fenêtre.
-    std::atomic<bool> AvisEnAttente_{false};
-    Resultat Resultat_;
-    std::thread Fil_;
+    static void Executer(const std::shared_ptr<Partage>& Commun) noexcept;
+    static void SignalerProgression(const std::shared_ptr<Partage>& Commun,
+                                    const catalogue::Progression& Etat);
+
+    // Ce que le fil de travail tient avec la fenêtre ; il vit tant que l'un d'eux en a besoin.
+    std::shared_ptr<Partage> Partage_;
 };

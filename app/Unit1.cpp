@@ -6,9 +6,11 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -29,6 +31,11 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const char* const TitreFenetre = "Clicharbre 2.0 — catalogue de photos";
+
+// Après « Annuler », le temps laissé au parcours pour finir avant que la fenêtre ne le
+// lâche ; avec l'attente de son fil à la destruction, la fenêtre est au repos en moins
+// d'une seconde.
+constexpr int DelaiDeLArret = 500;
 
 // Noms de fichiers Linux : des octets, que Qt code en UTF-8.
 std::string CheminMoteur(const QString& Chemin) { return QFile::encodeName(Chemin).toStdString(); }
@@ -115,6 +122,7 @@ void TForm1::ConstruireDisposition() {
     // Entrée (et celle du pavé numérique) presse le bouton qui a le focus, comme l'espace ;
     // hors d'un dialogue, Qt ne le fait que pour un bouton « par défaut automatique ».
     for (QPushButton* Bouton : {Button1, Button2, BoutonAnnuler}) Bouton->setAutoDefault(true);
+    Button2->setEnabled(false);
 
     auto* Disposition = new QVBoxLayout(this);
     Disposition->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +154,6 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 
 void TForm1::LancerParcours(const QString& Dossier) {
     Curseur_.emplace();
-    CSVGlobal.clear();
     try {
         Execution_ = new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier),
                                             CaseTousFormats->isChecked(), this);
@@ -154,7 +161,9 @@ void TForm1::LancerParcours(const QString& Dossier) {
                 [this](const catalogue::Progression& Etat) {
                     Evenement([&, this] { AfficherProgression(Etat); });
                 });
-        connect(Execution_, &ExecutionCatalogue::Terminee, this, [this] {
+        // Un parcours déjà lâché (Annuler sur un partage suspendu) n'a plus rien à finir.
+        connect(Execution_, &ExecutionCatalogue::Terminee, this, [this, E = Execution_] {
+            if (E != Execution_) return;
             Evenement([this] { TerminerParcours(); });
             emit FinParcours();
         });
@@ -181,18 +190,29 @@ void TForm1::TerminerParcours() {
         }
     } RetourAuRepos{*this};
 
-    // Un arrêt demandé l'emporte, même sur un parcours qui a fini juste avant.
+    // Un arrêt demandé l'emporte, même sur un parcours qui a fini juste avant. Arrêté ou
+    // en échec, le parcours laisse la liste et le CSV d'avant : ce qui est à l'écran est ce
+    // qu'« Enregistrer en CSV » écrit.
     if (Execution->ArretDemande()) return;
     ExecutionCatalogue::Resultat& Resultat = Execution->LireResultat();
     if (Resultat.Erreur) std::rethrow_exception(Resultat.Erreur);
-    CSVGlobal = std::move(Resultat.TexteCSV);
     Memo1->DefinirTexte(std::move(Resultat.TexteMemo));
+    CSVGlobal = std::move(Resultat.TexteCSV);
+    CatalogueAffiche_ = true;
 }
 
 void TForm1::Annuler() {
     if (!ParcoursEnCours()) return;
     Execution_->DemanderArret();
     LigneProgression->setText(QStringLiteral("Arrêt en cours…"));
+    // Un parcours dont le fil reste bloqué dans le noyau (partage suspendu) ne finit pas
+    // de lui-même : la fenêtre le lâche et revient au repos.
+    QTimer::singleShot(DelaiDeLArret, this, [this, Arrete = QPointer(Execution_)] {
+        if (Arrete.isNull() || Arrete.data() != Execution_) return;
+        Execution_->Lacher(std::chrono::milliseconds(0));
+        Evenement([this] { TerminerParcours(); });
+        emit FinParcours();
+    });
 }
 
 void TForm1::AbandonnerParcours() {
@@ -209,7 +229,8 @@ void TForm1::AfficherProgression(const catalogue::Progression& Etat) {
 
 void TForm1::ModeParcours(bool EnCours) {
     Button1->setEnabled(!EnCours);
-    Button2->setEnabled(!EnCours);
+    // Avant le premier catalogue, il n'y aurait rien à enregistrer.
+    Button2->setEnabled(!EnCours && CatalogueAffiche_);
     CaseTousFormats->setEnabled(!EnCours);
     if (EnCours) LigneProgression->setText(TexteProgression(catalogue::Progression{}));
     LigneProgression->setVisible(EnCours);
@@ -217,6 +238,7 @@ void TForm1::ModeParcours(bool EnCours) {
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/) {
+    if (!CatalogueAffiche_) return;
     SaveDialog1->selectFile(QStringLiteral("liste.csv"));
     const std::optional<QString> Nom = Interactions_.DemanderFichier(*SaveDialog1);
     if (!Nom) return;

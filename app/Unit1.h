@@ -69,6 +69,8 @@ class TForm1 : public QWidget {
     // Enfant de la fenêtre ; nul hors d'un parcours.
     ExecutionCatalogue* Execution_ = nullptr;
     std::optional<CurseurOccupe> Curseur_;
+    // Un parcours a réussi : sa liste est à l'écran et son CSV dans CSVGlobal.
+    bool CatalogueAffiche_ = false;
 };
 
 // L'unique fenêtre du programme, tant qu'elle existe.

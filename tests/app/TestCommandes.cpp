@@ -144,6 +144,8 @@ class TestCommandes : public QObject {
         TForm1& Fenetre = *E.Fenetre;
         QVERIFY(ParcourirEtAttendre(Fenetre));
         const QString MemoAvant = Fenetre.Memo1->Texte();
+        const std::string CSVAvant = CSVGlobal;
+        QVERIFY(!CSVAvant.empty());
 
         // Le dossier disparaît entre le choix et le parcours.
         QTemporaryDir Disparu;
@@ -165,15 +167,16 @@ class TestCommandes : public QObject {
         QVERIFY(E.T.Messages[0].CurseurNormal);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QCOMPARE(Fenetre.Memo1->Texte(), MemoAvant);
-        QVERIFY(CSVGlobal.empty());
+        QCOMPARE(QByteArray::fromStdString(CSVGlobal), QByteArray::fromStdString(CSVAvant));
         QVERIFY(Fenetre.Button1->isEnabled() && Fenetre.Button2->isEnabled());
 
-        // Memo1 montre encore l'ancienne liste, mais l'enregistrement écrit un texte vide.
+        // Memo1 montre encore l'ancienne liste, et l'enregistrement écrit son CSV.
         QTemporaryDir Sortie;
         E.T.Fichier = Sortie.filePath(QStringLiteral("liste.csv"));
         Fenetre.Button2->click();
-        QCOMPARE(Octets(LireOctets(*E.T.Fichier)),
-                 Octets(catalogue::EncoderTexteCSV("", catalogue::JeuDeCaracteresUtilisateur())));
+        QCOMPARE(
+            Octets(LireOctets(*E.T.Fichier)),
+            Octets(catalogue::EncoderTexteCSV(CSVAvant, catalogue::JeuDeCaracteresUtilisateur())));
         QCOMPARE(E.T.Messages.size(), 2);
         QCOMPARE(E.T.Messages[1].Texte, Enregistre);
     }
@@ -234,26 +237,21 @@ class TestCommandes : public QObject {
         QCOMPARE(T.Messages[0].Texte, Enregistre);
     }
 
-    void enregistrementAvantToutParcoursEcritUnFichierVide() {
+    // Avant tout catalogue, rien à enregistrer : ni fichier fait de la seule marque, ni
+    // « Enregistré ! ».
+    void enregistrementAvantToutParcoursImpossible() {
         QTemporaryDir Dossier;
         Temoin T;
         T.Fichier = Dossier.filePath(QStringLiteral("liste.csv"));
         TForm1 Fenetre(InteractionsDe(T));
 
+        QVERIFY(!Fenetre.Button2->isEnabled());
         Fenetre.Button2->click();
+        Fenetre.Button2Click(Fenetre.Button2);
 
-        const std::string Jeu = catalogue::JeuDeCaracteresUtilisateur();
-        const std::string Contenu = LireOctets(*T.Fichier);
-        QCOMPARE(Octets(Contenu), Octets(catalogue::EncoderTexteCSV("", Jeu)));
-        if (qgetenv("LC_ALL") == "C") {
-            QCOMPARE(QByteArray::fromStdString(Jeu), QByteArray("windows-1252"));
-            QCOMPARE(Contenu.size(), std::size_t{0});
-        }
-        if (Jeu == "UTF-8") QCOMPARE(Octets(Contenu), QByteArray("\xEF\xBB\xBF"));
-        QCOMPARE(T.Messages.size(), 1);
-        QCOMPARE(T.Messages[0].Texte, Enregistre);
-        QCOMPARE(T.Messages[0].Icone, QMessageBox::NoIcon);
-        QCOMPARE(T.Messages[0].Titre, TitreApplication());
+        QVERIFY(T.DialoguesFichier.isEmpty());
+        QVERIFY(T.Messages.isEmpty());
+        QVERIFY(!QFile::exists(*T.Fichier));
     }
 
     void enregistrementApresParcoursEcritLeTexteCSVEncode() {
@@ -275,8 +273,10 @@ class TestCommandes : public QObject {
 
     void enregistrementProposeToujoursListeCsv() {
         QTemporaryDir Dossier;
-        Temoin T;
-        TForm1 Fenetre(InteractionsDe(T));
+        FenetreEssai E;
+        Temoin& T = E.T;
+        TForm1& Fenetre = *E.Fenetre;
+        QVERIFY(ParcourirEtAttendre(Fenetre));
 
         T.NomTape = QStringLiteral("autre.csv");
         T.Fichier = Dossier.filePath(QStringLiteral("autre.csv"));
@@ -304,9 +304,13 @@ class TestCommandes : public QObject {
             Ancien.write(QByteArray(10000, 'x'));
         }
 
+        QTemporaryDir SansImage;
+        E.T.Dossier = SansImage.path();
+        QVERIFY(ParcourirEtAttendre(Fenetre));
         Fenetre.Button2->click();
         QCOMPARE(Octets(LireOctets(*E.T.Fichier)),
                  Octets(catalogue::EncoderTexteCSV("", catalogue::JeuDeCaracteresUtilisateur())));
+        E.T.Dossier = E.Racine.path();
         QVERIFY(ParcourirEtAttendre(Fenetre));
         Fenetre.Button2->click();
 
@@ -345,10 +349,14 @@ class TestCommandes : public QObject {
     }
 
   public:
+    // Un catalogue d'un dossier sans image, puis son enregistrement ; les boîtes vues.
     static QList<MessageVu> EnregistrerIci(const QString& Fichier) {
+        QTemporaryDir SansImage;
         Temoin T;
+        T.Dossier = SansImage.path();
         T.Fichier = Fichier;
         TForm1 Fenetre(InteractionsDe(T));
+        if (!ParcourirEtAttendre(Fenetre)) qFatal("Aucun parcours");
         Fenetre.Button2->click();
         return T.Messages;
     }
