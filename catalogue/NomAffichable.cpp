@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "catalogue/systeme/DecodageNoms.h"
@@ -20,7 +21,7 @@ struct Plage {
 
 // Ils casseraient le plan de la liste, piloteraient un terminal (ESC, CSI U+009B, OSC
 // U+009D) ou retourneraient la date de leur ligne.
-constexpr Plage Remplaces[] = {
+constexpr std::array<Plage, 7> Remplaces = {{
     {0x0000, 0x001F},  // commandes C0
     {0x007F, 0x009F},  // DEL et commandes C1, NEL compris
     {0x061C, 0x061C},  // marque de lettre arabe
@@ -28,10 +29,10 @@ constexpr Plage Remplaces[] = {
     {0x2028, 0x2029},  // séparateurs de ligne et de paragraphe
     {0x202A, 0x202E},  // enchâssements et forçages
     {0x2066, 0x2069},  // isolats
-};
+}};
 
 bool EstRemplace(UChar32 Caractere) {
-    return std::any_of(std::begin(Remplaces), std::end(Remplaces), [&](const Plage& P) {
+    return std::any_of(Remplaces.begin(), Remplaces.end(), [&](const Plage& P) {
         return Caractere >= P.Premier && Caractere <= P.Dernier;
     });
 }
