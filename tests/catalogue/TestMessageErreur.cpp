@@ -35,7 +35,7 @@ TEST(CheminPourMessage, NomsLusCommeDansLaListe) {
         std::string Attendu;
     };
     const Cas Table[] = {
-        {"fr_FR.ISO-8859-1", "/tmp/x/\xE9t\xE9", "/tmp/x/\xC3\xA9t\xC3\xA9"},
+        {"fr_FR.ISO-8859-1", "/photos/x/\xE9t\xE9", "/photos/x/\xC3\xA9t\xC3\xA9"},
         {"fr_FR.ISO-8859-1", "/No\xC3\xABl/\xE9t\xE9/liste.csv",
          "/No\xC3\xABl/\xC3\xA9t\xC3\xA9/liste.csv"},  // nom par nom
         {"fr_FR.ISO-8859-1",
@@ -43,9 +43,9 @@ TEST(CheminPourMessage, NomsLusCommeDansLaListe) {
          "2J\x85",
          "/d/" + R + "2J" + R},  // U+009B et U+0085 une fois lus
         {"fr_FR.ISO-8859-15@euro", "/\xA4", "/\xE2\x82\xAC"},
-        {"C", "/tmp/x/\xE9t\xE9", "/tmp/x/\xE9t\xE9"},
-        {"C.UTF-8", "/tmp/x/\xE9t\xE9\x9B", "/tmp/x/\xE9t\xE9\x9B"},
-        {"", "/tmp/x/\xE9t\xE9", "/tmp/x/\xE9t\xE9"},
+        {"C", "/photos/x/\xE9t\xE9", "/photos/x/\xE9t\xE9"},
+        {"C.UTF-8", "/photos/x/\xE9t\xE9\x9B", "/photos/x/\xE9t\xE9\x9B"},
+        {"", "/photos/x/\xE9t\xE9", "/photos/x/\xE9t\xE9"},
         {"C.UTF-8",
          "/a\x1B[2J/b\xC2\x9D"
          "0;t\x07",
