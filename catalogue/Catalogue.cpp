@@ -143,7 +143,8 @@ TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const Options
     if (EstBlanc(DossierRacine)) throw EArgumentException("Le dossier racine est vide.");
     const std::string Racine = CheminComplet(DossierRacine);
     if (!EstDossierExistant(Racine))
-        throw EDirectoryNotFoundException("Le dossier \"" + Racine + "\" est introuvable.");
+        throw EDirectoryNotFoundException("Le dossier \"" + CheminPourMessage(Racine) +
+                                          "\" est introuvable.");
     const std::string Jeu = JeuDesNoms();
     TextesCatalogue Textes;
     Textes.TXT += '[';

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "catalogue/Exceptions.h"
+#include "catalogue/NomAffichable.h"
 #include "catalogue/systeme/Chemins.h"
 #include "catalogue/systeme/Descripteur.h"
 #include "catalogue/systeme/JeuDeCaracteres.h"
@@ -46,7 +47,7 @@ class TemporaireASupprimer {
 [[noreturn]] void ErreurCreation(const std::string& NomFichier, int Code) {
     std::string Chemin = CheminCompletOuVide(NomFichier);
     if (Chemin.empty()) Chemin = NomFichier.substr(0, NomFichier.find('\0'));
-    throw EFCreateError("Impossible de créer le fichier \"" + Chemin + "\". " +
+    throw EFCreateError("Impossible de créer le fichier \"" + CheminPourMessage(Chemin) + "\". " +
                         DescriptionErreurSysteme(Code));
 }
 

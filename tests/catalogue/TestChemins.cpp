@@ -88,4 +88,33 @@ TEST(NomAffichable, CommandesBidirectionnellesRemplacees) {
     for (const Cas& C : Table) EXPECT_EQ(catalogue::NomAffichable(C.Nom), C.Attendu) << C.Nom;
 }
 
+// Les commandes C1 pilotent un terminal comme ESC (U+009B vaut « ESC [ ») ; NEL et les
+// séparateurs U+2028, U+2029 coupent la ligne dans la fenêtre. Un U+FFFD par caractère.
+TEST(NomAffichable, CommandesC1EtSeparateursRemplaces) {
+    const std::string R = "\xEF\xBF\xBD";
+    struct Cas {
+        const char* Nom;
+        std::string Attendu;
+    };
+    const Cas Table[] = {
+        {"a\xC2\x80"
+         "b",
+         "a" + R + "b"},         // U+0080, première C1
+        {"a\xC2\x85", "a" + R},  // U+0085 NEL
+        {"\xC2\x9B"
+         "31m.jpg",
+         R + "31m.jpg"},  // U+009B CSI
+        {"\xC2\x9D"
+         "0;t\xC2\x9C",
+         R + "0;t" + R},                                    // U+009D OSC, U+009C ST
+        {"\xC2\x9F\xC2\x9F", R + R},                        // U+009F, dernière C1
+        {"l\xE2\x80\xA8p\xE2\x80\xA9", "l" + R + "p" + R},  // U+2028, U+2029
+        {"\x7E\xC2\xA0\xE2\x80\xA7\xC3\x85",                // voisines gardées : ~, U+00A0,
+         "\x7E\xC2\xA0\xE2\x80\xA7\xC3\x85"},               // U+2027, Å (octet 0x85 second)
+        {"\x9B\x85.jpg", "\x9B\x85.jpg"},                   // octets seuls, hors UTF-8 : gardés
+        {"\xC0\x9B", "\xC0\x9B"},                           // forme trop longue, invalide
+    };
+    for (const Cas& C : Table) EXPECT_EQ(catalogue::NomAffichable(C.Nom), C.Attendu) << C.Nom;
+}
+
 }  // namespace

@@ -383,6 +383,49 @@ TEST_F(Parcours, NomsDUneLocaleLatin1LusDansSonJeu) {
     }
 }
 
+// Une commande C1 ou un séparateur dans le nom de la racine, d'un dossier ou d'une image
+// devient U+FFFD sur sa ligne, que le nom soit en UTF-8 ou lu en Latin-1 (l'octet 0x9B y
+// est U+009B) ; le CSV garde le nom. En UTF-8, l'octet seul reste un octet.
+TEST_F(Parcours, CommandesC1EtSeparateursDesNomsRemplaceesDansLaListe) {
+    const std::string R = "\xEF\xBF\xBD";
+    const std::string Date = " \xE2\x80\x94 01/01/2020 00:00:00\r\n";
+    struct Cas {
+        const char* Locale;
+        std::string Caractere;  // tel qu'écrit dans les noms sur le disque
+        std::string Texte;      // le même, lu dans le jeu de la locale (CSV)
+        std::string Ligne;      // sa forme dans la liste
+    };
+    const Cas Table[] = {
+        {"C.UTF-8", "\xC2\x85", "\xC2\x85", R},          // U+0085 NEL
+        {"C.UTF-8", "\xC2\x9B", "\xC2\x9B", R},          // U+009B CSI
+        {"C.UTF-8", "\xC2\x9D", "\xC2\x9D", R},          // U+009D OSC
+        {"C.UTF-8", "\xE2\x80\xA8", "\xE2\x80\xA8", R},  // U+2028
+        {"C.UTF-8", "\xE2\x80\xA9", "\xE2\x80\xA9", R},  // U+2029
+        {"C.UTF-8", "\x1B", "\x1B", R},                  // ESC, comme avant
+        {"C.UTF-8", "\xE2\x80\xAE", "\xE2\x80\xAE", R},  // U+202E, comme avant
+        {"fr_FR.ISO-8859-1", "\x85", "\xC2\x85", R},
+        {"fr_FR.ISO-8859-1", "\x9B", "\xC2\x9B", R},
+        {"fr_FR.ISO-8859-1", "\x9D", "\xC2\x9D", R},
+        {"fr_FR.ISO-8859-1", "\xC2\x9B", "\xC2\x9B", R},  // déjà en UTF-8
+        {"fr_FR.ISO-8859-1", "\x1B", "\x1B", R},
+        {"C.UTF-8", "\x9B", "\x9B", "\x9B"},  // hors UTF-8, sans jeu où le lire
+    };
+    int Numero = 0;
+    for (const Cas& C : Table) {
+        const tests::VariableTemporaire Tout("LC_ALL", C.Locale);
+        const std::string Racine = "r" + std::to_string(Numero++) + C.Caractere;
+        FixerDateModification(
+            Temp.CreerFichier(Racine + "/d" + C.Caractere + "/i" + C.Caractere + ".jpg"), An2020);
+        const Textes T = Lister(Temp / Racine);
+        EXPECT_EQ(T.TXT, "[" + Racine.substr(0, Racine.size() - C.Caractere.size()) + C.Ligne +
+                             "]\r\n  [d" + C.Ligne + "]\r\n    i" + C.Ligne + ".jpg" + Date)
+            << C.Locale << " " << Racine;
+        EXPECT_EQ(T.CSV,
+                  "\"d" + C.Texte + "\";\"i" + C.Texte + ".jpg\";\"01/01/2020\";\"00:00:00\"\r\n")
+            << C.Locale << " " << Racine;
+    }
+}
+
 // Peu de descripteurs disponibles : la lecture anticipée se restreint, chaque image garde
 // la date de son en-tête au lieu de retomber sur celle du fichier. La limite laisse une
 // marge aux sanitiseurs, qui ouvrent eux aussi des tubes.

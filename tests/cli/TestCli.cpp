@@ -105,6 +105,50 @@ TEST_F(LigneDeCommande, EchecDEnregistrementDonneSonMessageEtLeCode1) {
     EXPECT_EQ(R.Erreurs.substr(R.Erreurs.size() - 2), ".\n");
 }
 
+// Un nom dans un message s'écrit comme la liste de la même locale l'écrirait : lu dans son
+// jeu (ici Latin-1), sinon en octets ; une commande n'atteint pas le terminal.
+TEST_F(LigneDeCommande, NomsDesMessagesCommeDansLaListe) {
+    Temp.CreerDossier("R");
+    const std::string Ete = "\xE9t\xE9";
+    const std::string EteUtf8 = "\xC3\xA9t\xC3\xA9";
+    const std::string R = "\xEF\xBF\xBD";
+    struct Cas {
+        const char* LcAll;
+        const char* Lang;
+        std::string Nom;
+        std::string Attendu;
+    };
+    const Cas Table[] = {
+        {"fr_FR.ISO-8859-1", "", Ete, EteUtf8},
+        {"", "fr_FR.ISO-8859-1", Ete, EteUtf8},
+        {"", "fr_FR.ISO-8859-1", Ete + "\x9B" + "2J", EteUtf8 + R + "2J"},
+        {"", "C", Ete, Ete},
+        {"", "", Ete, Ete},
+        {"C.UTF-8", "", Ete, Ete},
+        {"C.UTF-8", "", "x\x1B]0;titre\x07", "x" + R + "]0;titre" + R},
+    };
+    for (const Cas& C : Table) {
+        const tests::Environnement Variables = {
+            {"TZ", "UTC"}, {"LC_ALL", C.LcAll}, {"LC_CTYPE", ""}, {"LANG", C.Lang}};
+        const std::string Contexte = std::string(C.LcAll) + "|" + C.Lang + "|" + C.Nom;
+
+        const ResultatProcessus Dossier =
+            ExecuterProgramme({CLICHARBRE_CLI, Temp / C.Nom}, Variables);
+        EXPECT_EQ(Dossier.CodeSortie, 1) << Contexte;
+        EXPECT_EQ(Dossier.Erreurs, "Le dossier \"" + Temp / C.Attendu + "\" est introuvable.\n")
+            << Contexte;
+
+        const ResultatProcessus Csv = ExecuterProgramme(
+            {CLICHARBRE_CLI, "--csv", Temp / (C.Nom + "/liste.csv"), Temp / "R"}, Variables);
+        EXPECT_EQ(Csv.CodeSortie, 1) << Contexte;
+        EXPECT_EQ(Csv.Erreurs.rfind(
+                      "Impossible de créer le fichier \"" + Temp / C.Attendu + "/liste.csv\". ", 0),
+                  0u)
+            << Contexte << "\n"
+            << Csv.Erreurs;
+    }
+}
+
 TEST_F(LigneDeCommande, UsageAideEtVersion) {
     struct Cas {
         std::vector<std::string> Arguments;
