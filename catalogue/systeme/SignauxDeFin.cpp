@@ -26,7 +26,7 @@ struct Place {
 static_assert(std::atomic<int>::is_always_lock_free, "le gestionnaire ne peut pas attendre");
 
 // État du gestionnaire de signaux : global par nature.
-std::array<Place, 8> Places;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+std::array<Place, 8> Places;
 
 constexpr std::array<int, 3> Signaux = {SIGINT, SIGTERM, SIGHUP};
 
