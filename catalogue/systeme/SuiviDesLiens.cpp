@@ -62,6 +62,17 @@ std::string LireLien(int Lien) {
     return Cible;
 }
 
+// Un nom du milieu s'ouvre d'abord comme dossier : O_DIRECTORY déclenche un montage
+// automatique (autofs), que O_PATH seul ne fait pas. Refusé (ENOTDIR) : peut-être un lien.
+Descripteur OuvrirNom(int Dossier, const std::string& Nom, bool Dernier) {
+    if (!Dernier) {
+        Descripteur Sousdossier(
+            ::openat(Dossier, Nom.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (Sousdossier.Valide() || errno != ENOTDIR) return Sousdossier;
+    }
+    return Descripteur(::openat(Dossier, Nom.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
+
 EntreeResolue Echec(int Code) { return {Descripteur(), {}, Code}; }
 
 }  // namespace
@@ -69,9 +80,10 @@ EntreeResolue Echec(int Code) { return {Descripteur(), {}, Code}; }
 EntreeResolue ResoudreChemin(std::string_view Chemin) {
     if (Chemin.empty()) return Echec(ENOENT);
     if (Chemin.size() >= PATH_MAX) return Echec(ENAMETOOLONG);
+    Descripteur Depart = OuvrirDepart(Chemin);
+    if (!Depart.Valide()) return Echec(errno);
     std::optional<Descripteur> Dossier;
-    Dossier.emplace(OuvrirDepart(Chemin));
-    if (!Dossier->Valide()) return Echec(errno);
+    Dossier.emplace(std::move(Depart));
     std::vector<std::string> Pile;
     Empiler(Chemin, Pile);
     int Sauts = 0;
@@ -79,8 +91,7 @@ EntreeResolue ResoudreChemin(std::string_view Chemin) {
         std::string Nom = std::move(Pile.back());
         Pile.pop_back();
         const bool Dernier = Pile.empty();
-        Descripteur Entree(
-            ::openat(Dossier->Valeur(), Nom.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        Descripteur Entree = OuvrirNom(Dossier->Valeur(), Nom, Dernier);
         if (!Entree.Valide()) {
             // Le dernier nom peut manquer : c'est le fichier à créer.
             if (Dernier && errno == ENOENT) return {std::move(*Dossier), std::move(Nom), 0};
@@ -94,8 +105,9 @@ EntreeResolue ResoudreChemin(std::string_view Chemin) {
             const std::string Cible = LireLien(Entree.Valeur());
             if (Cible.empty()) return Echec(errno);
             if (Cible.front() == '/') {
-                Dossier.emplace(OuvrirDepart(Cible));
-                if (!Dossier->Valide()) return Echec(errno);
+                Descripteur Racine = OuvrirDepart(Cible);
+                if (!Racine.Valide()) return Echec(errno);
+                Dossier.emplace(std::move(Racine));
             }
             Empiler(Cible, Pile);
             continue;
