@@ -11,8 +11,10 @@
 #include "app/Interactions.h"
 #include "app/TraductionsFrancaises.h"
 #include "app/Unit1.h"
+#include "catalogue/systeme/SignauxDeFin.h"
 
 int main(int argc, char* argv[]) {
+    catalogue::InstallerSignauxDeFin();
     QApplication Application(argc, argv);
     TraductionsFrancaises Traducteur;
     std::unique_ptr<TForm1> Fenetre;

@@ -18,6 +18,7 @@
 #include "catalogue/MessageErreur.h"
 #include "catalogue/ParametresFormat.h"
 #include "catalogue/csv/FichierCsv.h"
+#include "catalogue/systeme/SignauxDeFin.h"
 
 namespace {
 
@@ -128,6 +129,7 @@ CodeSortie Executer(const std::vector<std::string>& Arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    catalogue::InstallerSignauxDeFin();
     std::setlocale(LC_ALL, "");
     static std::array<char, 1 << 16> TamponSortie;  // moins d'écritures pour une longue liste
     std::setvbuf(stdout, TamponSortie.data(), _IOFBF, TamponSortie.size());

@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -17,31 +20,39 @@
 #include "catalogue/systeme/Descripteur.h"
 #include "catalogue/systeme/JeuDeCaracteres.h"
 #include "catalogue/systeme/MessagesSysteme.h"
+#include "catalogue/systeme/SignauxDeFin.h"
+#include "catalogue/systeme/SuiviDesLiens.h"
 
 namespace catalogue {
 
 namespace {
 
-// Même borne que le noyau avant ELOOP.
-constexpr int LiensMaximum = 40;
 constexpr std::size_t NomMaximum = NAME_MAX;
 constexpr std::size_t LongueurAlea = 8;
 constexpr int EssaisTemporaire = 100;
 
-// Supprime le fichier temporaire sur tout chemin d'échec.
-class TemporaireASupprimer {
+// Nom temporaire dans le dossier de la cible : supprimé sur tout chemin d'échec une
+// fois créé, et par le gestionnaire de signaux tant que l'objet vit.
+class Temporaire {
   public:
-    explicit TemporaireASupprimer(std::string Chemin) : Chemin_(std::move(Chemin)) {}
-    ~TemporaireASupprimer() {
-        if (!Chemin_.empty()) ::unlink(Chemin_.c_str());
+    Temporaire(int Dossier, std::string Nom)
+        : Dossier_(Dossier), Nom_(std::move(Nom)), Surveillance_(Dossier_, Nom_) {}
+    ~Temporaire() {
+        if (Cree_) ::unlinkat(Dossier_, Nom_.c_str(), 0);
     }
-    TemporaireASupprimer(const TemporaireASupprimer&) = delete;
-    TemporaireASupprimer& operator=(const TemporaireASupprimer&) = delete;
+    Temporaire(const Temporaire&) = delete;
+    Temporaire& operator=(const Temporaire&) = delete;
 
-    void Conserver() noexcept { Chemin_.clear(); }
+    const char* Nom() const noexcept { return Nom_.c_str(); }
+    void MarquerCree() noexcept { Cree_ = true; }
+    // Renommé en la cible : plus rien à supprimer.
+    void Conserver() noexcept { Cree_ = false; }
 
   private:
-    std::string Chemin_;
+    int Dossier_;
+    std::string Nom_;
+    bool Cree_ = false;
+    TemporaireSurveille Surveillance_;
 };
 
 [[noreturn]] void ErreurCreation(const std::string& NomFichier, int Code) {
@@ -53,29 +64,6 @@ class TemporaireASupprimer {
 
 [[noreturn]] void ErreurEcriture(int Code) {
     throw EWriteError("Erreur d'écriture dans le flux: " + DescriptionErreurSysteme(Code));
-}
-
-// Dossier d'un chemin, "/" final compris ; vide pour un nom seul (dossier courant).
-std::string PrefixeDossier(const std::string& Chemin) {
-    const std::size_t Barre = Chemin.rfind('/');
-    return Barre == std::string::npos ? std::string() : Chemin.substr(0, Barre + 1);
-}
-
-// Le fichier au bout des liens symboliques : c'est lui que l'on remplace, le lien
-// reste. Un lien sans cible mène au nom que l'écriture créera.
-std::string SuivreLiens(const std::string& NomFichier) {
-    std::string Chemin = NomFichier;
-    for (int Saut = 0; Saut <= LiensMaximum; ++Saut) {
-        struct stat Etat {};
-        if (::lstat(Chemin.c_str(), &Etat) != 0 || !S_ISLNK(Etat.st_mode)) return Chemin;
-        std::string Cible(PATH_MAX, '\0');
-        const ssize_t Longueur = ::readlink(Chemin.c_str(), Cible.data(), Cible.size());
-        if (Longueur < 0) return Chemin;
-        Cible.resize(static_cast<std::size_t>(Longueur));
-        if (Cible.empty() || Cible.front() != '/') Cible.insert(0, PrefixeDossier(Chemin));
-        Chemin = std::move(Cible);
-    }
-    ErreurCreation(NomFichier, ELOOP);
 }
 
 void EcrireTout(int Fichier, std::string_view Octets) {
@@ -94,11 +82,9 @@ void EcrireTout(int Fichier, std::string_view Octets) {
 
 // Nom caché dérivé de la cible, raccourci pour tenir dans NAME_MAX sans couper
 // un caractère UTF-8 (certains systèmes de fichiers refusent les noms invalides).
-std::string NomTemporaire(const std::string& Cible, std::mt19937& Alea) {
+std::string NomTemporaire(std::string Nom, std::mt19937& Alea) {
     static constexpr std::string_view Alphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string Prefixe = PrefixeDossier(Cible);
-    std::string Nom = Cible.substr(Prefixe.size());
     const std::size_t Place = NomMaximum - 2 - LongueurAlea;
     if (Nom.size() > Place) {
         std::size_t Coupe = Place;
@@ -106,25 +92,29 @@ std::string NomTemporaire(const std::string& Cible, std::mt19937& Alea) {
         Nom.resize(Coupe);
     }
     std::uniform_int_distribution<std::size_t> Tirage(0, Alphabet.size() - 1);
-    std::string Resultat = Prefixe + "." + Nom + ".";
+    std::string Resultat = "." + Nom + ".";
     for (std::size_t I = 0; I < LongueurAlea; ++I) Resultat += Alphabet[Tirage(Alea)];
     return Resultat;
 }
 
-// Créé avec 0666 : le noyau applique l'umask (et les ACL par défaut du dossier),
-// sans lire ni changer l'umask du processus.
-Descripteur CreerTemporaire(const std::string& Cible, std::string& Chemin, int& Code) {
+// Donne un nom temporaire libre au fichier : Creer(Nom) rend 0 ou errno, EEXIST fait
+// tirer un autre nom. Le nom est surveillé avant d'exister : un signal entre sa
+// création et sa surveillance le laisserait derrière. Rend 0 ou le dernier errno.
+int CreerSousNomTemporaire(const EntreeResolue& Cible, std::optional<Temporaire>& Resultat,
+                           const std::function<int(const char*)>& Creer) {
     std::random_device Source;
     std::mt19937 Alea(Source());
     for (int Essai = 0; Essai < EssaisTemporaire; ++Essai) {
-        Chemin = NomTemporaire(Cible, Alea);
-        Descripteur Fichier(
-            ::open(Chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (Fichier.Valide()) return Fichier;
-        Code = errno;
-        if (Code != EEXIST) break;
+        Resultat.emplace(Cible.Dossier.Valeur(), NomTemporaire(Cible.Nom, Alea));
+        const int Code = Creer(Resultat->Nom());
+        if (Code == 0) {
+            Resultat->MarquerCree();
+            return 0;
+        }
+        Resultat.reset();
+        if (Code != EEXIST) return Code;
     }
-    return Descripteur();
+    return EEXIST;
 }
 
 // Le fichier remplacé garde ses droits, et son propriétaire quand le système le permet.
@@ -141,30 +131,95 @@ void ReprendreDroits(int Fichier, const struct stat& Existant) {
     }
 }
 
+// Droits, contenu entier, puis synchronisation, avant que le fichier ne prenne un nom.
+void Remplir(int Fichier, const struct stat* Existant, std::string_view Octets) {
+    if (Existant != nullptr) ReprendreDroits(Fichier, *Existant);
+    EcrireTout(Fichier, Octets);
+    // EINVAL : un système de fichiers sans synchronisation, rien n'est perdu.
+    if (::fsync(Fichier) != 0 && errno != EINVAL) ErreurEcriture(errno);
+}
+
 // Durabilité du renommage ; son échec ne change rien au fichier déjà en place.
-void SynchroniserDossier(const std::string& Cible) {
-    const std::string Prefixe = PrefixeDossier(Cible);
+void SynchroniserDossier(const EntreeResolue& Cible) {
     const Descripteur Dossier(
-        ::open(Prefixe.empty() ? "." : Prefixe.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ::openat(Cible.Dossier.Valeur(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (Dossier.Valide()) ::fsync(Dossier.Valeur());
 }
 
-void Remplacer(const std::string& NomFichier, const std::string& Cible, const struct stat* Existant,
-               std::string_view Octets) {
-    std::string CheminTemporaire;
-    int Code = 0;
-    Descripteur Fichier = CreerTemporaire(Cible, CheminTemporaire, Code);
-    if (!Fichier.Valide()) ErreurCreation(NomFichier, Code);
-    TemporaireASupprimer Temporaire(CheminTemporaire);
-
-    if (Existant != nullptr) ReprendreDroits(Fichier.Valeur(), *Existant);
-    EcrireTout(Fichier.Valeur(), Octets);
-    // EINVAL : un système de fichiers sans synchronisation, rien n'est perdu.
-    if (::fsync(Fichier.Valeur()) != 0 && errno != EINVAL) ErreurEcriture(errno);
-    if (Fichier.Fermer() != 0) ErreurEcriture(errno);
-    if (::rename(CheminTemporaire.c_str(), Cible.c_str()) != 0) ErreurEcriture(errno);
-    Temporaire.Conserver();
+void RemplacerPar(const EntreeResolue& Cible, Temporaire& Fichier) {
+    if (::renameat(Cible.Dossier.Valeur(), Fichier.Nom(), Cible.Dossier.Valeur(),
+                   Cible.Nom.c_str()) != 0)
+        ErreurEcriture(errno);
+    Fichier.Conserver();
     SynchroniserDossier(Cible);
+}
+
+// Point d'essai : CLICHARBRE_SANS_O_TMPFILE non vide, lue à chaque enregistrement, fait
+// prendre le chemin des systèmes de fichiers qui refusent O_TMPFILE.
+bool FichierAnonymeEvite() {
+    const char* Sans = std::getenv("CLICHARBRE_SANS_O_TMPFILE");
+    return Sans != nullptr && *Sans != '\0';
+}
+
+// Refus de O_TMPFILE par le système de fichiers ou un noyau qui l'ignore (EISDIR).
+bool FichierAnonymeRefuse(int Code) {
+    return Code == EOPNOTSUPP || Code == EISDIR || Code == EINVAL || Code == ENOSYS;
+}
+
+// Lien du fichier anonyme : par /proc, permis à tous, sinon AT_EMPTY_PATH, réservé
+// aux processus qui ont CAP_DAC_READ_SEARCH. Rend 0 ou errno.
+int Lier(int Fichier, int Dossier, const char* Nom) {
+    const std::string Proc = "/proc/self/fd/" + std::to_string(Fichier);
+    if (::linkat(AT_FDCWD, Proc.c_str(), Dossier, Nom, AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    return ::linkat(Fichier, "", Dossier, Nom, AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+// Fichier sans nom (O_TMPFILE) écrit en entier puis lié : un processus tué pendant
+// l'écriture ne laisse rien. Faux quand ce chemin est impossible ici : rien n'est fait.
+bool RemplacerParAnonyme(const std::string& NomFichier, const EntreeResolue& Cible,
+                         const struct stat* Existant, std::string_view Octets) {
+    if (FichierAnonymeEvite()) return false;
+    Descripteur Fichier(
+        ::openat(Cible.Dossier.Valeur(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!Fichier.Valide()) {
+        if (FichierAnonymeRefuse(errno)) return false;
+        ErreurCreation(NomFichier, errno);
+    }
+    Remplir(Fichier.Valeur(), Existant, Octets);
+    std::optional<Temporaire> Nomme;
+    const int Code = CreerSousNomTemporaire(Cible, Nomme, [&](const char* Nom) {
+        return Lier(Fichier.Valeur(), Cible.Dossier.Valeur(), Nom);
+    });
+    // Ni /proc ni le droit de AT_EMPTY_PATH : le chemin d'un fichier nommé reste.
+    if (Code == ENOENT || Code == EPERM) return false;
+    if (Code != 0) ErreurEcriture(Code);
+    if (Fichier.Fermer() != 0) ErreurEcriture(errno);
+    RemplacerPar(Cible, *Nomme);
+    return true;
+}
+
+// Créé avec 0666 : le noyau applique l'umask (et les ACL par défaut du dossier),
+// sans lire ni changer l'umask du processus.
+void RemplacerParNomme(const std::string& NomFichier, const EntreeResolue& Cible,
+                       const struct stat* Existant, std::string_view Octets) {
+    std::optional<Temporaire> Nomme;
+    std::optional<Descripteur> Fichier;
+    const int Code = CreerSousNomTemporaire(Cible, Nomme, [&](const char* Nom) {
+        Fichier.emplace(::openat(Cible.Dossier.Valeur(), Nom,
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        return Fichier->Valide() ? 0 : errno;
+    });
+    if (Code != 0) ErreurCreation(NomFichier, Code);
+    Remplir(Fichier->Valeur(), Existant, Octets);
+    if (Fichier->Fermer() != 0) ErreurEcriture(errno);
+    RemplacerPar(Cible, *Nomme);
+}
+
+void Remplacer(const std::string& NomFichier, const EntreeResolue& Cible,
+               const struct stat* Existant, std::string_view Octets) {
+    if (!RemplacerParAnonyme(NomFichier, Cible, Existant, Octets))
+        RemplacerParNomme(NomFichier, Cible, Existant, Octets);
 }
 
 // Un périphérique ou un tube (/dev/stdout...) ne se remplace pas : on y écrit.
@@ -203,11 +258,14 @@ void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV,
     const std::string Octets = EncoderTexteCSV(TexteCSV, JeuDeCaracteres);
     if (NomFichier.empty()) ErreurCreation(NomFichier, ENOENT);
     if (NomFichier.find('\0') != std::string::npos) ErreurCreation(NomFichier, EINVAL);
-    const std::string Cible = SuivreLiens(NomFichier);
+    // Le fichier au bout des liens : c'est lui que l'on remplace, les liens restent.
+    const EntreeResolue Cible = ResoudreChemin(NomFichier);
+    if (Cible.Code != 0) ErreurCreation(NomFichier, Cible.Code);
 
     // Sonde sans troncature : un fichier en lecture seule ou un dossier échoue
     // comme une création impossible, avant tout fichier temporaire.
-    Descripteur Sonde(::open(Cible.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descripteur Sonde(::openat(Cible.Dossier.Valeur(), Cible.Nom.c_str(),
+                               O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!Sonde.Valide()) {
         const int Code = errno;
         if (Code != ENOENT) ErreurCreation(NomFichier, Code);

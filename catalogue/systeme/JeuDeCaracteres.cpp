@@ -70,6 +70,12 @@ class Encodeur {
         U16_APPEND_UNSAFE(Tampon_.data(), Taille_, Caractere);
     }
 
+    // Octets recopiés tels quels, après les caractères déjà reçus.
+    void AjouterOctets(std::string_view Octets) {
+        if (Taille_ > 0) Convertir(false);
+        Sortie_.append(Octets);
+    }
+
     void Terminer() { Convertir(true); }
 
   private:
@@ -127,8 +133,12 @@ std::string ConvertirDepuisUtf8(std::string_view Texte, std::string_view Suite,
         std::int32_t Lus = 0;
         UChar32 Caractere = 0;
         U8_NEXT(Debut, Lus, Longueur, Caractere);
-        // Une séquence invalide (nom de fichier non UTF-8) compte pour un caractère absent.
-        Conversion.Ajouter(Caractere < 0 ? u'?' : Caractere);
+        // Une séquence invalide est un nom de fichier dans un autre jeu (Latin-1 sous C) :
+        // ses propres octets le redonnent, "?" le perdrait.
+        if (Caractere < 0)
+            Conversion.AjouterOctets(Texte.substr(Position, static_cast<std::size_t>(Lus)));
+        else
+            Conversion.Ajouter(Caractere);
         Position += static_cast<std::size_t>(Lus);
     }
     for (const char C : Suite) Conversion.Ajouter(static_cast<unsigned char>(C));

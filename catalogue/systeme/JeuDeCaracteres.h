@@ -13,9 +13,9 @@ std::string JeuDeCaracteresUtilisateur();
 // "utf8", "UTF-8", "utf_8" : les graphies que l'on rencontre dans les noms de locale.
 bool EstJeuUtf8(std::string_view Jeu);
 
-// Texte UTF-8 converti vers Jeu, suivi de Suite (ASCII) ; un caractère absent du jeu, ou
-// une séquence qui n'est pas de l'UTF-8, devient "?". Lève EArgumentException pour un jeu
-// inconnu d'ICU.
+// Texte UTF-8 converti vers Jeu, suivi de Suite (ASCII) ; un caractère absent du jeu
+// devient "?", une séquence qui n'est pas de l'UTF-8 garde ses octets. Lève
+// EArgumentException pour un jeu inconnu d'ICU.
 std::string ConvertirDepuisUtf8(std::string_view Texte, std::string_view Suite,
                                 const std::string& Jeu);
 

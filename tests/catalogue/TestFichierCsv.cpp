@@ -59,16 +59,22 @@ TEST(EncoderTexteCsv, OctetsExactsSelonLeJeu) {
         // Hors du plan de base : un seul "?" pour la paire de substitution.
         {"windows-1252", "\"Ж\";\"Ā\";\"😀\"\r\n", "\"?\";\"?\";\"?\"\r\n"},
         {"windows-1252", "", ""},
-        // Séquences invalides : octet isolé, séquence tronquée, forme trop longue,
-        // demi-paire codée, séquence coupée en fin de texte.
+        // Séquences invalides (un nom d'un autre jeu) : leurs propres octets, jamais "?".
+        // Octet isolé, séquence tronquée, forme trop longue, demi-paire codée, séquence
+        // coupée en fin de texte, nom Latin-1 entre deux caractères convertis.
         {"windows-1252",
          "a\xFF"
          "b\xC3"
          "c\r\n",
-         "a?b?c\r\n"},
-        {"windows-1252", "\xC0\xAF\r\n", "??\r\n"},
-        {"windows-1252", "\xED\xA0\x80\r\n", "???\r\n"},
-        {"ISO-8859-1", "\xC3\xA9\xE2\x82", "\xE9?\r\n"},
+         "a\xFF"
+         "b\xC3"
+         "c\r\n"},
+        {"windows-1252", "\xC0\xAF\r\n", "\xC0\xAF\r\n"},
+        {"windows-1252", "\xED\xA0\x80\r\n", "\xED\xA0\x80\r\n"},
+        {"ISO-8859-1", "\xC3\xA9\xE2\x82", "\xE9\xE2\x82\r\n"},
+        {"windows-1252", "\xE9t\xE9.jpg", "\xE9t\xE9.jpg\r\n"},
+        {"windows-1252", "\"€\";\"\xE9t\xE9.jpg\";\"Ж\"\r\n",
+         "\"\x80\";\"\xE9t\xE9.jpg\";\"?\"\r\n"},
     };
     for (const Cas& C : Table)
         EXPECT_EQ(EncoderTexteCSV(C.Texte, C.Jeu), C.Attendu) << C.Jeu << " : " << C.Texte;
