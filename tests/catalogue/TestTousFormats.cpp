@@ -79,9 +79,10 @@ class ArbreDeFormats : public ::testing::Test {
         fs::copy(std::string(CLICHARBRE_FORMATS) + "/divers", Melange.Chemin() + "/photos",
                  fs::copy_options::recursive);
         Melange.CreerFichier("photos/notes.txt", "x");
-        JpegSeuls.CreerDossier("photos/formats/divers");
-        JpegSeuls.CreerDossier("photos/formats/telephones");
-        JpegSeuls.CreerDossier("photos/formats/tiff");
+        // Les mêmes dossiers, sans rien dedans.
+        for (const auto& Entree : fs::directory_iterator(CLICHARBRE_FORMATS))
+            if (Entree.is_directory())
+                JpegSeuls.CreerDossier("photos/formats/" + Entree.path().filename().string());
         // Une copie prend l'heure de sa copie : la même date pour toutes, que les photos sans
         // date de prise de vue se montrent pareil dans les deux arbres.
         for (const tests::DossierTemporaire* D : {&Melange, &JpegSeuls})
@@ -111,16 +112,18 @@ TEST_F(ArbreDeFormats, SansLOptionLesTextesSontCeuxDesSeulsJpeg) {
 TEST_F(ArbreDeFormats, AvecLOptionChaqueImageALaPlaceDUnJpeg) {
     const auto Tous = Lister(Melange, true);
     const auto Jpeg = Lister(JpegSeuls, true);
-    for (const char* Ligne :
-         {"\r\n  [formats]\r\n    [divers]\r\n      CanonRaw.cr2 ", "\r\n      RIFF.webp ",
-          "\r\n    [telephones]\r\n      HMD_Nokia_8.3_5G.heif ", "\r\n      IMG_5195.HEIC ",
-          "\r\n    [tiff]\r\n      Arbitro.tiff "})
+    for (const char* Ligne : {"\r\n  [formats]\r\n    [atypiques]\r\n      debian-libjxl",
+                              "\r\n    [divers]\r\n      CanonRaw.cr2 ", "\r\n      RIFF.webp ",
+                              "\r\n    [telephones]\r\n      HMD_Nokia_8.3_5G.heif ",
+                              "\r\n      IMG_5195.HEIC ", "\r\n    [tiff]\r\n      Arbitro.tiff "})
         EXPECT_NE(Tous.TXT.find(Ligne), std::string::npos) << Ligne;
     EXPECT_EQ(Tous.TXT.find("notes.txt"), std::string::npos);
     EXPECT_NE(Tous.CSV.find("\"divers\";\"QuickTime.heic\";"), std::string::npos);
-    // Les JPEG gardent leurs lignes ; chaque fichier d'un autre format en ajoute une.
+    // Les JPEG gardent leurs lignes ; chaque fichier d'un autre format en ajoute une : les
+    // dix de divers deux fois, quatre de téléphones, deux TIFF, quatre atypiques (les vidéos
+    // ne sont pas des images).
     const auto Lignes = [](const std::string& T) { return std::count(T.begin(), T.end(), '\n'); };
-    EXPECT_EQ(Lignes(Tous.CSV), Lignes(Jpeg.CSV) + 2 * 10 + 4 + 2);
+    EXPECT_EQ(Lignes(Tous.CSV), Lignes(Jpeg.CSV) + 2 * 10 + 4 + 2 + 4);
 }
 
 }  // namespace
