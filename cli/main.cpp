@@ -42,6 +42,16 @@ bool EcrireSansRetoursChariot(std::FILE* Flux, std::string_view Texte) {
     return true;
 }
 
+// Ce qui a été écrit sur la sortie standard, vidé : une erreur (disque plein, /dev/full,
+// tube fermé) a son message et le code 1, quelle que soit la commande.
+CodeSortie FinirLaSortie(bool Ecrit) {
+    if (!Ecrit || std::fflush(stdout) != 0) {
+        std::fputs("Erreur d'écriture sur la sortie standard.\n", stderr);
+        return CodeSortie::Erreur;
+    }
+    return CodeSortie::Succes;
+}
+
 // Ligne de progression sur un terminal, au plus dix fois par seconde.
 class LigneDeProgression {
   public:
@@ -90,13 +100,8 @@ CodeSortie Cataloguer(const cli::Options& Options) {
     const bool CsvSurSortie = Options.FichierCSV && *Options.FichierCSV == "-";
     if (Options.FichierCSV && !CsvSurSortie)
         catalogue::EcrireFichierCSV(*Options.FichierCSV, Textes.CSV);
-    const bool Ecrit =
-        CsvSurSortie ? Ecrire(stdout, Textes.CSV) : EcrireSansRetoursChariot(stdout, Textes.TXT);
-    if (!Ecrit || std::fflush(stdout) != 0) {
-        std::fputs("Erreur d'écriture sur la sortie standard.\n", stderr);
-        return CodeSortie::Erreur;
-    }
-    return CodeSortie::Succes;
+    return FinirLaSortie(CsvSurSortie ? Ecrire(stdout, Textes.CSV)
+                                      : EcrireSansRetoursChariot(stdout, Textes.TXT));
 }
 
 CodeSortie Executer(const std::vector<std::string>& Arguments) {
@@ -108,11 +113,9 @@ CodeSortie Executer(const std::vector<std::string>& Arguments) {
     }
     switch (Resultat.Lues->Action) {
         case cli::Options::Action::Aide:
-            Ecrire(stdout, cli::TexteAide);
-            return CodeSortie::Succes;
+            return FinirLaSortie(Ecrire(stdout, cli::TexteAide));
         case cli::Options::Action::Version:
-            Ecrire(stdout, "clicharbre-cli " CLICHARBRE_VERSION "\n");
-            return CodeSortie::Succes;
+            return FinirLaSortie(Ecrire(stdout, "clicharbre-cli " CLICHARBRE_VERSION "\n"));
         case cli::Options::Action::Catalogue:
             break;
     }

@@ -192,6 +192,21 @@ TEST_F(LigneDeCommande, UsageAideEtVersion) {
     EXPECT_NE(Tiret.Erreurs.find("/--help\" est introuvable."), std::string::npos) << Tiret.Erreurs;
 }
 
+// Une sortie standard qui refuse d'écrire : message et code 1, pour l'aide et la version
+// comme pour la liste.
+TEST_F(LigneDeCommande, SortiePleineDonneSonMessageEtLeCode1) {
+    Temp.CreerFichier("a.jpg", "x");
+    for (const std::vector<std::string>& Arguments :
+         {std::vector<std::string>{"--help"}, {"--version"}, {Temp.Chemin()}}) {
+        std::vector<std::string> Commande = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full",
+                                             CLICHARBRE_CLI};
+        Commande.insert(Commande.end(), Arguments.begin(), Arguments.end());
+        const ResultatProcessus R = ExecuterProgramme(Commande, Cadre);
+        EXPECT_EQ(R.CodeSortie, 1) << Arguments[0];
+        EXPECT_EQ(R.Erreurs, "Erreur d'écriture sur la sortie standard.\n") << Arguments[0];
+    }
+}
+
 // Les autres formats ne sont listés qu'avec --tous-formats, à la place qu'aurait un JPEG.
 TEST_F(LigneDeCommande, TousFormatsSurDemandeSeulement) {
     Temp.CreerFichier("album/b.heic", "pas une image");
