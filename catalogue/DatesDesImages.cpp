@@ -56,7 +56,7 @@ class LotDImages : public Travail {
           Chemin_(std::move(Chemin)),
           Ouvertes_(Ouvertes),
           Groupe_(Groupe),
-          AvantLecture_(AvantLecture) {}
+          AvantLecture_(std::move(AvantLecture)) {}
 
   private:
     std::string NomsDuLot_;  // avant Images, qui y pointe

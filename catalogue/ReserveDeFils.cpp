@@ -23,8 +23,8 @@ struct ReserveDeFils::Fil {
 // Tout ce qu'un fil touche hors de son travail : un fil bloqué dans le noyau (partage
 // suspendu) peut en revenir après la fin de la réserve, il le trouve encore là.
 struct ReserveDeFils::Etat {
-    Etat(const std::string& Jeu, const std::atomic<bool>* Arret, bool Anneau, std::size_t Max)
-        : JeuDesNoms(Jeu),
+    Etat(std::string Jeu, const std::atomic<bool>* Arret, bool Anneau, std::size_t Max)
+        : JeuDesNoms(std::move(Jeu)),
           ArretDemande(Arret),
           AvecAnneau(Anneau),
           FilsMax(Max),
