@@ -44,9 +44,9 @@ class Anneau : public ::testing::Test {
 TEST_F(Anneau, ResultatsAuRangDeChaqueRequete) {
     Temp.CreerFichier("a", "premier");
     Temp.CreerFichier("b", std::string(10000, 'b'));
-    Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureImage);
-    Anneau_->Ouvrir(Dossier_.Valeur(), "absent", catalogue::DrapeauxOuvertureImage);
-    Anneau_->Ouvrir(Dossier_.Valeur(), "b", catalogue::DrapeauxOuvertureImage);
+    Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureOrdinaire);
+    Anneau_->Ouvrir(Dossier_.Valeur(), "absent", catalogue::DrapeauxOuvertureOrdinaire);
+    Anneau_->Ouvrir(Dossier_.Valeur(), "b", catalogue::DrapeauxOuvertureOrdinaire);
     const std::vector<int> Ouverts = Anneau_->Executer();
     ASSERT_EQ(Ouverts.size(), 3u);
     EXPECT_GE(Ouverts[0], 0);
@@ -74,8 +74,8 @@ TEST_F(Anneau, ResultatsAuRangDeChaqueRequete) {
 TEST_F(Anneau, PleinRefuseSansPerdreLesAutres) {
     Temp.CreerFichier("a", "x");
     for (unsigned I = 0; I < Anneau_->Places(); ++I)
-        Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureImage);
-    EXPECT_THROW(Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureImage),
+        Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureOrdinaire);
+    EXPECT_THROW(Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureOrdinaire),
                  std::length_error);
     const std::vector<int> Ouverts = Anneau_->Executer();
     ASSERT_EQ(Ouverts.size(), Anneau_->Places());
