@@ -1,6 +1,7 @@
 // Une entrée remplacée entre le listage et l'ouverture : un tube mis à la place d'une image
 // n'est jamais lu, un tube derrière un lien jamais ouvert, un périphérique jamais lu ; l'image
 // garde alors la date de ce qui a pris sa place, comme un fichier illisible.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/loop.h>
@@ -21,6 +22,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/systeme/Descripteur.h"
+#include "catalogue/systeme/OuvertureFichier.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"
 
@@ -283,6 +285,51 @@ TEST(RemplacementApresLeListage, UnPeripheriqueNestJamaisLu) {
                 << TXT;
         }
     }
+}
+
+// La règle d'ouverture, entrée par entrée, selon le type que le listage lui donnait.
+TEST(OuvrirPourLire, SeulUnFichierOrdinaireSouvreEnLecture) {
+    const DossierTemporaire Temp;
+    Temp.CreerFichier("ordinaire", "contenu");
+    Temp.CreerLien("lien", "ordinaire");
+    Temp.CreerLien("lien-tube", "tube");
+    Tube NonOuvert(Temp / "tube", Tube::Preuve::NonOuvert);
+    struct Cas {
+        const char* Nom;
+        unsigned char Type;
+        bool Ouvert;     // un descripteur à lire
+        bool EtatConnu;  // sinon, l'appelant fera stat
+        mode_t Mode;     // ce que désigne l'état
+    };
+    const Cas Table[] = {
+        {"ordinaire", DT_REG, true, true, S_IFREG},
+        {"ordinaire", DT_UNKNOWN, true, true, S_IFREG},
+        {"lien", DT_LNK, true, true, S_IFREG},
+        {"lien", DT_UNKNOWN, true, true, S_IFREG},
+        {"lien", DT_REG, false, false, 0},  // un lien à la place d'un fichier : ELOOP
+        {"lien-tube", DT_REG, false, false, 0},
+        {"lien-tube", DT_LNK, false, true, S_IFIFO},
+        {"lien-tube", DT_UNKNOWN, false, true, S_IFIFO},
+        {"tube", DT_LNK, false, true, S_IFIFO},
+        {"absent", DT_REG, false, false, 0},
+        {"absent", DT_LNK, false, false, 0},
+    };
+    const Descripteur Dossier(open(Temp.Chemin().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (const Cas& C : Table) {
+        const catalogue::FichierOuvert Ouvert =
+            catalogue::OuvrirPourLire(Dossier.Valeur(), C.Nom, C.Type);
+        const std::string Quoi = std::string(C.Nom) + ", type " + std::to_string(C.Type);
+        EXPECT_EQ(Ouvert.Fichier.Valide(), C.Ouvert) << Quoi;
+        ASSERT_EQ(Ouvert.Etat.has_value(), C.EtatConnu) << Quoi;
+        if (Ouvert.Etat) {
+            EXPECT_EQ(Ouvert.Etat->Mode & S_IFMT, C.Mode) << Quoi;
+        }
+        if (!Ouvert.Fichier.Valide()) continue;
+        char Lu[16];
+        EXPECT_EQ(read(Ouvert.Fichier.Valeur(), Lu, sizeof Lu), 7) << Quoi;
+        EXPECT_EQ(Ouvert.Etat->Taille, 7U) << Quoi;
+    }
+    EXPECT_FALSE(NonOuvert.Atteint());
 }
 
 // Échange sans cesse deux entrées d'un dossier, jusqu'à sa destruction.
