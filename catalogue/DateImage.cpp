@@ -3,11 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/SourcesDeDate.h"
-#include "catalogue/systeme/Descripteur.h"
 
 namespace catalogue {
 
@@ -15,49 +13,51 @@ namespace {
 
 enum class Etape { PriseDeVueSeule, AvecDateDuFichier };
 
-std::optional<DateHeure> DateDeModification(const struct stat& Etat) {
-    return HeureLocaleDeInstant(static_cast<std::int64_t>(Etat.st_mtim.tv_sec),
-                                static_cast<int>(Etat.st_mtim.tv_nsec / 1000000));
+std::optional<DateHeure> DateDeModification(const EtatFichier& Etat) {
+    return HeureLocaleDeInstant(static_cast<std::int64_t>(Etat.Modification.tv_sec),
+                                static_cast<int>(Etat.Modification.tv_nsec / 1000000));
 }
 
 // Date d'un en-tête lu, sinon, si demandé, celle de la modification du fichier.
-std::optional<DateHeure> DateDeLEnTete(EnTeteImage EnTete, int Fichier, Etape Jusqua) {
+std::optional<DateHeure> DateDeLEnTete(EnTeteImage EnTete, const EtatFichier& Etat, Etape Jusqua) {
     if (auto Date = PremiereDateDesSources(std::move(EnTete))) return Date;
-    struct stat Etat;
-    if (Jusqua == Etape::PriseDeVueSeule || fstat(Fichier, &Etat) != 0) return std::nullopt;
+    if (Jusqua == Etape::PriseDeVueSeule) return std::nullopt;
     return DateDeModification(Etat);
 }
 
 // Date d'un fichier ordinaire ouvert à l'instant : celle de son en-tête, sinon, si demandé,
-// celle de sa modification.
-std::optional<DateHeure> DateDuFichierOuvert(int Fichier, FormatImage Format,
-                                             LecteurEnTete& Lecteur, Etape Jusqua,
+// celle de sa modification. Sa taille vient du fstat de l'ouverture.
+std::optional<DateHeure> DateDuFichierOuvert(int Fichier, const EtatFichier& Etat,
+                                             FormatImage Format, LecteurEnTete& Lecteur,
+                                             Etape Jusqua,
                                              std::span<const std::uint8_t> DejaLus = {}) {
-    return DateDeLEnTete(Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, DejaLus),
-                         Fichier, Jusqua);
+    return DateDeLEnTete(Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, DejaLus, false,
+                                             static_cast<std::size_t>(Etat.Taille)),
+                         Etat, Jusqua);
 }
 
-// Seul un fichier ordinaire est ouvert : un tube ou un périphérique bloquerait ou
-// changerait d'état à l'ouverture. Une entrée que readdir donne pour ordinaire est
-// ouverte sans stat préalable (O_NONBLOCK couvre un remplacement entre-temps), ce qui
-// réduit une image courante à ouvrir, lire, fermer.
+// Une entrée qui n'est pas lue (ni ordinaire, ni ouverte) est datée par ce qu'elle désignait
+// à l'ouverture, sinon par ce qu'elle désigne à présent.
+std::optional<DateHeure> DateDuNonLu(int Dossier, const char* Nom, const FichierOuvert& Ouvert,
+                                     Etape Jusqua) {
+    if (Jusqua == Etape::PriseDeVueSeule) return std::nullopt;
+    if (Ouvert.Etat) return DateDeModification(*Ouvert.Etat);
+    struct stat Etat;
+    if (fstatat(Dossier, Nom, &Etat, 0) != 0) return std::nullopt;
+    return DateDeModification(EtatDe(Etat));
+}
+
+std::optional<DateHeure> DateApresOuverture(const FichierOuvert& Ouvert, int Dossier,
+                                            const char* Nom, FormatImage Format,
+                                            LecteurEnTete& Lecteur, Etape Jusqua) {
+    if (!Ouvert.Fichier.Valide()) return DateDuNonLu(Dossier, Nom, Ouvert, Jusqua);
+    return DateDuFichierOuvert(Ouvert.Fichier.Valeur(), *Ouvert.Etat, Format, Lecteur, Jusqua);
+}
+
 std::optional<DateHeure> LireDate(int Dossier, const char* Nom, unsigned char Type,
                                   FormatImage Format, LecteurEnTete& Lecteur, Etape Jusqua) {
-    struct stat Etat;
-    if (Type != DT_REG) {
-        if (fstatat(Dossier, Nom, &Etat, 0) != 0) return std::nullopt;
-        if (!S_ISREG(Etat.st_mode)) {
-            if (Jusqua == Etape::PriseDeVueSeule) return std::nullopt;
-            return DateDeModification(Etat);
-        }
-    }
-    const Descripteur Fichier(OuvrirImage(Dossier, Nom));
-    if (!Fichier.Valide()) {
-        if (Jusqua == Etape::PriseDeVueSeule || fstatat(Dossier, Nom, &Etat, 0) != 0)
-            return std::nullopt;
-        return DateDeModification(Etat);
-    }
-    return DateDuFichierOuvert(Fichier.Valeur(), Format, Lecteur, Jusqua);
+    return DateApresOuverture(OuvrirPourLire(Dossier, Nom, Type), Dossier, Nom, Format, Lecteur,
+                              Jusqua);
 }
 
 FormatImage FormatDuNom(const std::string& NomFichier) {
@@ -65,10 +65,6 @@ FormatImage FormatDuNom(const std::string& NomFichier) {
 }
 
 }  // namespace
-
-int OuvrirImage(int Dossier, const char* Nom) {
-    return openat(Dossier, Nom, DrapeauxOuvertureImage);
-}
 
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier) {
     LecteurEnTete Lecteur;
@@ -87,17 +83,34 @@ std::optional<DateHeure> LireDateImageDans(int Dossier, const char* Nom, unsigne
     return LireDate(Dossier, Nom, Type, Format, Lecteur, Etape::AvecDateDuFichier);
 }
 
+std::optional<DateHeure> LireDateImageApresOuverture(const FichierOuvert& Ouvert, int Dossier,
+                                                     const char* Nom, unsigned char Type,
+                                                     FormatImage Format, LecteurEnTete& Lecteur) {
+    if (!Ouvert.Fichier.Valide() && !Ouvert.Etat)
+        return LireDateImageDans(Dossier, Nom, Type, Format, Lecteur);
+    return DateApresOuverture(Ouvert, Dossier, Nom, Format, Lecteur, Etape::AvecDateDuFichier);
+}
+
 std::optional<DateHeure> LireDateImageOuverte(int Fichier, FormatImage Format,
                                               LecteurEnTete& Lecteur,
-                                              std::span<const std::uint8_t> DejaLus) {
-    return DateDuFichierOuvert(Fichier, Format, Lecteur, Etape::AvecDateDuFichier, DejaLus);
+                                              std::span<const std::uint8_t> DejaLus,
+                                              std::optional<EtatFichier> Etat) {
+    if (!Etat) Etat = EtatDe(Fichier);
+    if (!Etat) return std::nullopt;
+    if (!Etat->Ordinaire()) return DateDeModification(*Etat);
+    return DateDuFichierOuvert(Fichier, *Etat, Format, Lecteur, Etape::AvecDateDuFichier, DejaLus);
 }
 
 DateSurLeDebut LireDateSurLeDebut(int Fichier, FormatImage Format, LecteurEnTete& Lecteur,
-                                  std::span<const std::uint8_t> DejaLus) {
-    EnTeteImage EnTete = Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, DejaLus, true);
+                                  std::span<const std::uint8_t> DejaLus,
+                                  std::optional<EtatFichier> Etat) {
+    if (!Etat) Etat = EtatDe(Fichier);
+    if (!Etat) return {};
+    if (!Etat->Ordinaire()) return {DateDeModification(*Etat), 0};
+    EnTeteImage EnTete = Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, DejaLus, true,
+                                             static_cast<std::size_t>(Etat->Taille));
     if (Lecteur.Manquant() > 0) return {std::nullopt, Lecteur.Manquant()};
-    return {DateDeLEnTete(std::move(EnTete), Fichier, Etape::AvecDateDuFichier), 0};
+    return {DateDeLEnTete(std::move(EnTete), *Etat, Etape::AvecDateDuFichier), 0};
 }
 
 }  // namespace catalogue

@@ -1,8 +1,6 @@
 // Date d'une image : date de prise de vue, sinon date de modification du fichier.
 #pragma once
 
-#include <fcntl.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,16 +9,11 @@
 
 #include "catalogue/DateHeure.h"
 #include "catalogue/entetes/FormatsImage.h"
+#include "catalogue/systeme/OuvertureFichier.h"
 
 namespace catalogue {
 
 class LecteurEnTete;
-
-// Ouvre une entrée d'un dossier pour en lire l'en-tête : sans bloquer (un tube mis à sa place
-// entre le listage et l'ouverture rend la main), sans devenir le terminal du processus.
-int OuvrirImage(int Dossier, const char* Nom);
-// Ses drapeaux, pour qui ouvre sans passer par elle.
-inline constexpr int DrapeauxOuvertureImage = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // Date de prise de vue en heure locale ; rien quand l'en-tête n'en donne pas. Le format
 // est celui de l'extension du nom, JPEG pour un nom qui n'en a pas d'image.
@@ -28,16 +21,23 @@ std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier);
 // Date de l'image ; rien quand il n'y en a aucune.
 std::optional<DateHeure> LireDateImage(const std::string& NomFichier);
 // Même date pour une entrée d'un dossier ouvert ; Type est son d_type (DT_UNKNOWN si
-// inconnu), qui évite un stat avant d'ouvrir un fichier ordinaire. Le lecteur (un par
-// parcours) prête son tampon.
+// inconnu), qui dit comment l'ouvrir (OuvrirPourLire). Le lecteur (un par parcours) prête
+// son tampon.
 std::optional<DateHeure> LireDateImageDans(int Dossier, const char* Nom, unsigned char Type,
                                            FormatImage Format, LecteurEnTete& Lecteur);
-// Même date pour un fichier ordinaire que l'appelant vient d'ouvrir (il est lu depuis son
-// début), et qu'il garde et ferme. DejaLus : les premiers octets, que l'appelant a déjà lus,
-// la position du fichier derrière eux.
+// Même date pour une entrée qu'OuvrirPourLire vient d'ouvrir (d'avance) : Ouvert est ce
+// qu'elle a rendu. Une entrée dont il ne dit rien (ouverture refusée) est ouverte de nouveau.
+std::optional<DateHeure> LireDateImageApresOuverture(const FichierOuvert& Ouvert, int Dossier,
+                                                     const char* Nom, unsigned char Type,
+                                                     FormatImage Format, LecteurEnTete& Lecteur);
+// Même date pour un fichier que l'appelant vient d'ouvrir (il est lu depuis son début), et
+// qu'il garde et ferme. DejaLus : les premiers octets, que l'appelant a déjà lus, la position
+// du fichier derrière eux. Etat : son fstat, quand l'appelant l'a fait ; sinon il est fait
+// avant toute lecture, et un fichier qui n'est pas ordinaire n'est pas lu.
 std::optional<DateHeure> LireDateImageOuverte(int Fichier, FormatImage Format,
                                               LecteurEnTete& Lecteur,
-                                              std::span<const std::uint8_t> DejaLus = {});
+                                              std::span<const std::uint8_t> DejaLus = {},
+                                              std::optional<EtatFichier> Etat = std::nullopt);
 
 // Sur les premiers octets seuls, sans rien lire de plus : Manquant dit, quand l'en-tête en
 // demande davantage, jusqu'où le lire avant de rappeler LireDateImageOuverte.
@@ -46,6 +46,7 @@ struct DateSurLeDebut {
     std::size_t Manquant = 0;
 };
 DateSurLeDebut LireDateSurLeDebut(int Fichier, FormatImage Format, LecteurEnTete& Lecteur,
-                                  std::span<const std::uint8_t> DejaLus);
+                                  std::span<const std::uint8_t> DejaLus,
+                                  std::optional<EtatFichier> Etat = std::nullopt);
 
 }  // namespace catalogue

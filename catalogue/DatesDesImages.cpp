@@ -101,11 +101,10 @@ class LotDImages : public Travail {
 
     // L'image I depuis son début, ouverte ; sinon le chemin ordinaire, qui s'en tient à la
     // date du fichier quand il ne peut pas la lire.
-    std::optional<DateHeure> LireImage(const Descripteur& Image, int Dossier, std::size_t I,
+    std::optional<DateHeure> LireImage(const FichierOuvert& Image, int Dossier, std::size_t I,
                                        OutilsDeLecture& Outils) {
-        const FormatImage Format = FormatDe(Images[I]);
-        if (Image.Valide()) return LireDateImageOuverte(Image.Valeur(), Format, Outils.Lecteur);
-        return LireDateImageDans(Dossier, Images[I].Nom, Images[I].Type, Format, Outils.Lecteur);
+        return LireDateImageApresOuverture(Image, Dossier, Images[I].Nom, Images[I].Type,
+                                           FormatDe(Images[I]), Outils.Lecteur);
     }
 
     bool LireUneAUne(int Dossier, OutilsDeLecture& Outils) {
@@ -183,8 +182,8 @@ class LotDImages : public Travail {
         const std::size_t I = Debut + K;
         const FormatImage Format = FormatDe(Images[I]);
         if (Ensuite == Suite::Essayer) {
-            const DateSurLeDebut Essai =
-                LireDateSurLeDebut(Lus[K].Fichier, Format, Outils.Lecteur, Lus[K].Octets);
+            const DateSurLeDebut Essai = LireDateSurLeDebut(Lus[K].Fichier, Format, Outils.Lecteur,
+                                                            Lus[K].Octets, Lus[K].Etat);
             Dates[I] = Essai.Date;
             if (Essai.Manquant == 0) return;
             const std::size_t Jusqua = std::max(Essai.Manquant, 2 * Lus[K].Octets.size());
@@ -194,7 +193,8 @@ class LotDImages : public Travail {
                 return;
             }
         }
-        Dates[I] = LireDateImageOuverte(Lus[K].Fichier, Format, Outils.Lecteur, Lus[K].Octets);
+        Dates[I] = LireDateImageOuverte(Lus[K].Fichier, Format, Outils.Lecteur, Lus[K].Octets,
+                                        Lus[K].Etat);
     }
 
     const std::string Chemin_;

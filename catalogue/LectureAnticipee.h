@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/entetes/SourceOctets.h"
-#include "catalogue/systeme/Descripteur.h"
+#include "catalogue/systeme/OuvertureFichier.h"
 
 namespace catalogue {
 
@@ -33,18 +33,19 @@ class LectureAnticipee {
     LectureAnticipee(int Dossier, const std::vector<ImageAOuvrir>& Images, std::size_t Ouvertes,
                      const OutilsDeLecture& Outils);
 
-    // Descripteur de l'image d'indice I (prises dans l'ordre), ouvert d'avance ou à l'instant ;
-    // invalide pour une entrée qui n'est pas un fichier ordinaire ou une ouverture refusée.
-    Descripteur Prendre(std::size_t I);
+    // L'image d'indice I (prises dans l'ordre), ouverte d'avance ou à l'instant ; sans
+    // descripteur pour une entrée qui n'est pas listée ou trouvée ordinaire, ou une ouverture
+    // refusée.
+    FichierOuvert Prendre(std::size_t I);
 
   private:
-    Descripteur Ouvrir(std::size_t J, std::size_t I);
+    FichierOuvert Ouvrir(std::size_t J, std::size_t I);
 
     int Dossier_;
     const std::vector<ImageAOuvrir>& Images_;
     const OutilsDeLecture& Outils_;
     std::size_t Fenetre_;
-    std::deque<Descripteur> Ouverts_;  // images [Premier_, Premier_ + taille)
+    std::deque<FichierOuvert> Ouverts_;  // images [Premier_, Premier_ + taille)
     std::size_t Premier_ = 0;
 };
 

@@ -10,14 +10,16 @@
 
 #include "catalogue/LectureAnticipee.h"
 #include "catalogue/systeme/AnneauES.h"
+#include "catalogue/systeme/OuvertureFichier.h"
 
 namespace catalogue {
 
-// Une image du groupe, ouverte, avec ses premiers octets, la position du fichier derrière
-// eux (aucun après une lecture en échec, qui est à refaire) ; Fichier vaut -1 pour une image
-// qui n'a pu être ouverte, ou qui n'est pas un fichier ordinaire.
+// Une image du groupe, ouverte, avec son état et ses premiers octets, la position du fichier
+// derrière eux (aucun après une lecture en échec, qui est à refaire) ; Fichier vaut -1 pour
+// une image qui n'a pu être ouverte, ou qui n'est pas un fichier ordinaire.
 struct DebutLu {
     int Fichier = -1;  // fermé par le groupe
+    EtatFichier Etat;
     std::span<const std::uint8_t> Octets;
 };
 

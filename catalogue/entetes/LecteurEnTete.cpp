@@ -71,23 +71,25 @@ ChampsDates AnalyserEnTete(std::span<const std::uint8_t> Octets, FormatImage For
 }
 
 EnTeteImage LecteurEnTete::Lire(int Descripteur, FormatImage Format, Lecture Mode) {
-    return Lire(Descripteur, Format, Mode, std::nullopt, 0, false);
+    return Lire(Descripteur, Format, Mode, std::nullopt, 0, false, std::nullopt);
 }
 
 EnTeteImage LecteurEnTete::LireDuDebut(int Descripteur, FormatImage Format, Lecture Mode,
-                                       std::span<const std::uint8_t> DejaLus, bool Signaler) {
+                                       std::span<const std::uint8_t> DejaLus, bool Signaler,
+                                       std::optional<std::size_t> Taille) {
     std::vector<std::uint8_t>& Debut = Tampons_.Debut;
     if (Debut.size() < DejaLus.size()) Debut.resize(DejaLus.size());
     std::copy(DejaLus.begin(), DejaLus.end(), Debut.begin());
-    return Lire(Descripteur, Format, Mode, 0, DejaLus.size(), Signaler);
+    return Lire(Descripteur, Format, Mode, 0, DejaLus.size(), Signaler, Taille);
 }
 
 EnTeteImage LecteurEnTete::Lire(int Descripteur, FormatImage Format, Lecture Mode,
                                 std::optional<std::int64_t> Origine, std::size_t DejaLus,
-                                bool Signaler) {
+                                bool Signaler, std::optional<std::size_t> Taille) {
     const Conteneur Choisi = ConteneurDe(Format);
     SourceDescripteur Source(Descripteur, Tampons_, Choisi.Morceau,
-                             Choisi.Saut == 0 ? Choisi.Morceau : Choisi.Saut, Origine, DejaLus);
+                             Choisi.Saut == 0 ? Choisi.Morceau : Choisi.Saut, Origine, DejaLus,
+                             Taille);
     if (Signaler) Source.SignalerAuLieuDeLire();
     EnTeteImage EnTete = Choisi.Parcourir(Source, Mode);
     OctetsLus_ = Source.OctetsLus();

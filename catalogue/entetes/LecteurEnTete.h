@@ -38,9 +38,11 @@ class LecteurEnTete {
     // être demandée au noyau. DejaLus : ses premiers octets, déjà lus par l'appelant, la
     // position du fichier derrière eux.
     // Signaler : rien n'est lu au-delà de DejaLus ; un en-tête qui en demande plus est
-    // incomplet, et Manquant dit jusqu'où son début serait lu.
+    // incomplet, et Manquant dit jusqu'où son début serait lu. Taille : celle du fichier,
+    // quand l'appelant l'a déjà demandée au noyau.
     EnTeteImage LireDuDebut(int Descripteur, FormatImage Format, Lecture Mode,
-                            std::span<const std::uint8_t> DejaLus = {}, bool Signaler = false);
+                            std::span<const std::uint8_t> DejaLus = {}, bool Signaler = false,
+                            std::optional<std::size_t> Taille = std::nullopt);
     // Octets que la dernière lecture a pris au fichier.
     std::size_t OctetsLus() const { return OctetsLus_; }
     // Après une lecture qui signale : 0 si l'en-tête est complet.
@@ -48,7 +50,8 @@ class LecteurEnTete {
 
   private:
     EnTeteImage Lire(int Descripteur, FormatImage Format, Lecture Mode,
-                     std::optional<std::int64_t> Origine, std::size_t DejaLus, bool Signaler);
+                     std::optional<std::int64_t> Origine, std::size_t DejaLus, bool Signaler,
+                     std::optional<std::size_t> Taille);
 
     TamponsDeLecture Tampons_;
     std::size_t OctetsLus_ = 0;

@@ -53,13 +53,16 @@ std::optional<std::size_t> SourceDecalee::Taille() const {
 
 SourceDescripteur::SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons,
                                      std::size_t Morceau, std::size_t Saut,
-                                     std::optional<std::int64_t> Origine, std::size_t DejaLus)
+                                     std::optional<std::int64_t> Origine, std::size_t DejaLus,
+                                     std::optional<std::size_t> Taille)
     : Descripteur_(Descripteur),
       Tampons_(Tampons),
       Morceau_(std::max<std::size_t>(Morceau, 1)),
       Saut_(Saut),
       Lus_(std::min(DejaLus, Tampons.Debut.size())),
-      Origine_(Origine) {}
+      Origine_(Origine) {
+    if (Taille && Origine) TailleLue_.emplace(Taille);
+}
 
 bool SourceDescripteur::DansLeDebut(std::size_t Debut, std::size_t Fin) const {
     return Fin <= Lus_ || (Debut - std::min(Debut, Lus_) <= Saut_ && Fin <= BudgetLecture);

@@ -101,9 +101,11 @@ class SourceDescripteur final : public SourceOctets {
     // Origine : la position du fichier quand l'appelant la connaît (0 pour un fichier qu'il
     // vient d'ouvrir), qui n'a plus à être demandée au noyau. DejaLus : octets du début que
     // l'appelant a lus et mis en tête de Tampons.Debut, la position du fichier derrière eux.
+    // Taille : octets du fichier depuis Origine, quand un fstat de l'appelant les a donnés.
     SourceDescripteur(int Descripteur, TamponsDeLecture& Tampons, std::size_t Morceau = MorceauJpeg,
                       std::size_t Saut = BudgetLecture,
-                      std::optional<std::int64_t> Origine = std::nullopt, std::size_t DejaLus = 0);
+                      std::optional<std::int64_t> Origine = std::nullopt, std::size_t DejaLus = 0,
+                      std::optional<std::size_t> Taille = std::nullopt);
     std::optional<std::span<const std::uint8_t>> Obtenir(std::size_t Debut,
                                                          std::size_t Longueur) override;
     std::optional<std::size_t> Taille() const override;

@@ -13,6 +13,11 @@
 #include <stdexcept>
 #include <system_error>
 
+#if defined(__SANITIZE_THREAD__)
+// Crochet de ThreadSanitizer pour un close() qu'il n'intercepte pas.
+extern "C" void __sanitizer_syscall_pre_impl_close(long Descripteur);  // NOLINT
+#endif
+
 namespace catalogue {
 
 namespace {
@@ -118,6 +123,11 @@ void AnneauES::Lire(int Fichier, std::span<std::uint8_t> Tampon) {
 }
 
 void AnneauES::Fermer(int Fichier) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer ne voit pas les fermetures de l'anneau : le descripteur de même numéro
+    // qu'un autre fil ouvrirait ensuite lui semblerait partagé entre eux sans ordre.
+    __sanitizer_syscall_pre_impl_close(Fichier);
+#endif
     io_uring_sqe& E = Preparer();
     E.opcode = IORING_OP_CLOSE;
     E.fd = Fichier;

@@ -21,6 +21,8 @@ class Descripteur {
 
     bool Valide() const noexcept { return Valeur_ >= 0; }
     int Valeur() const noexcept { return Valeur_; }
+    // Rend le descripteur à qui le fermera.
+    int Liberer() noexcept { return std::exchange(Valeur_, -1); }
 
     // Fermeture vérifiée : certains systèmes de fichiers (NFS) ne signalent
     // qu'ici une écriture perdue. Après EINTR le descripteur est déjà libéré.

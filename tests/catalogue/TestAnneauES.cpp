@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -44,9 +45,9 @@ class Anneau : public ::testing::Test {
 TEST_F(Anneau, ResultatsAuRangDeChaqueRequete) {
     Temp.CreerFichier("a", "premier");
     Temp.CreerFichier("b", std::string(10000, 'b'));
-    Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureImage);
-    Anneau_->Ouvrir(Dossier_.Valeur(), "absent", catalogue::DrapeauxOuvertureImage);
-    Anneau_->Ouvrir(Dossier_.Valeur(), "b", catalogue::DrapeauxOuvertureImage);
+    Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureOrdinaire);
+    Anneau_->Ouvrir(Dossier_.Valeur(), "absent", catalogue::DrapeauxOuvertureOrdinaire);
+    Anneau_->Ouvrir(Dossier_.Valeur(), "b", catalogue::DrapeauxOuvertureOrdinaire);
     const std::vector<int> Ouverts = Anneau_->Executer();
     ASSERT_EQ(Ouverts.size(), 3u);
     EXPECT_GE(Ouverts[0], 0);
@@ -74,8 +75,8 @@ TEST_F(Anneau, ResultatsAuRangDeChaqueRequete) {
 TEST_F(Anneau, PleinRefuseSansPerdreLesAutres) {
     Temp.CreerFichier("a", "x");
     for (unsigned I = 0; I < Anneau_->Places(); ++I)
-        Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureImage);
-    EXPECT_THROW(Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureImage),
+        Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureOrdinaire);
+    EXPECT_THROW(Anneau_->Ouvrir(Dossier_.Valeur(), "a", catalogue::DrapeauxOuvertureOrdinaire),
                  std::length_error);
     const std::vector<int> Ouverts = Anneau_->Executer();
     ASSERT_EQ(Ouverts.size(), Anneau_->Places());
@@ -122,6 +123,28 @@ TEST_F(Anneau, GroupeOuvreLesFichiersOrdinairesEtPoursuit) {
     char Suite[4];
     ASSERT_EQ(read(Groupe[0].Fichier, Suite, sizeof Suite), 4);
     EXPECT_EQ(std::string(Suite, 4), Long.substr(10000, 4));
+}
+
+// Un tube à la place d'une entrée listée ordinaire : ouvert sans bloquer, jamais lu ; un lien
+// à sa place ne s'ouvre pas.
+TEST_F(Anneau, GroupeNeLitQueDesFichiersOrdinaires) {
+    Temp.CreerFichier("a.jpg", "image");
+    ASSERT_EQ(mkfifo((Temp / "tube.jpg").c_str(), 0644), 0);
+    Temp.CreerLien("lien.jpg", "a.jpg");
+    const Descripteur Bouts(open((Temp / "tube.jpg").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_EQ(write(Bouts.Valeur(), "octets", 6), 6);
+    const std::vector<ImageAOuvrir> Images = {
+        {"tube.jpg", DT_REG}, {"lien.jpg", DT_REG}, {"a.jpg", DT_REG}};
+    const std::vector<std::size_t> Morceaux(Images.size(), 4096);
+    std::vector<std::vector<std::uint8_t>> Tampons;
+    const catalogue::LectureGroupee Groupe(*Anneau_, Dossier_.Valeur(), Images, Morceaux, Tampons);
+    EXPECT_EQ(Groupe[0].Fichier, -1);
+    EXPECT_EQ(Groupe[1].Fichier, -1);
+    EXPECT_EQ(Texte(Groupe[2].Octets), "image");
+    EXPECT_EQ(Groupe[2].Etat.Taille, 5U);
+    int EnAttente = 0;
+    ASSERT_EQ(ioctl(Bouts.Valeur(), FIONREAD, &EnAttente), 0);
+    EXPECT_EQ(EnAttente, 6);
 }
 
 }  // namespace

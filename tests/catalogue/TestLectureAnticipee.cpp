@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/LectureAnticipee.h"
@@ -50,7 +51,7 @@ std::string PrendreToutes(const std::string& Chemin, const std::vector<std::stri
     std::size_t Plus = 0;
     catalogue::LectureAnticipee Anticipation(Dossier.Valeur(), Images, Ouvertes, Outils);
     for (std::size_t I = 0; I < Noms.size(); ++I) {
-        const catalogue::Descripteur Image = Anticipation.Prendre(I);
+        const catalogue::Descripteur Image = std::move(Anticipation.Prendre(I).Fichier);
         Plus = std::max(Plus, DescripteursOuverts() - Base);
         if (Noms[I] == "tube.jpg") {
             if (Image.Valide()) return "tube ouvert";
