@@ -21,11 +21,12 @@ struct ReserveDeFils::Fil {
 };
 
 // Tout ce qu'un fil touche hors de son travail : un fil bloqué dans le noyau (partage
-// suspendu) peut en revenir après la fin de la réserve, il le trouve encore là.
+// suspendu) peut en revenir après la fin de la réserve, il le trouve encore là. La demande
+// d'arrêt de l'appelant n'en est pas : elle lui parvient par l'abandon, que l'appelant pose
+// dès qu'il la voit ; un fil ne lit rien de ce que l'appelant libérera.
 struct ReserveDeFils::Etat {
-    Etat(std::string Jeu, const std::atomic<bool>* Arret, bool Anneau, std::size_t Max)
+    Etat(std::string Jeu, bool Anneau, std::size_t Max)
         : JeuDesNoms(std::move(Jeu)),
-          ArretDemande(Arret),
           AvecAnneau(Anneau),
           FilsMax(Max),
           Regulation(std::thread::hardware_concurrency(), Max) {
@@ -35,7 +36,6 @@ struct ReserveDeFils::Etat {
 
     std::atomic<bool> Abandon{false};
     const std::string JeuDesNoms;
-    const std::atomic<bool>* const ArretDemande;
     const bool AvecAnneau;
     const std::size_t FilsMax;
     std::mutex Acces;
@@ -52,7 +52,6 @@ struct ReserveDeFils::Etat {
 };
 
 bool OutilsDeLecture::Arreter() const {
-    // L'abandon d'abord : après lui, la demande de l'appelant peut ne plus exister.
     return Abandon_.load(std::memory_order_acquire) || ArretEstDemande(ArretDemande_);
 }
 
@@ -75,7 +74,8 @@ ReserveDeFils::ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDes
                              const std::atomic<bool>* ArretDemande, bool AvecAnneau)
     : AvecAnneau_(AvecAnneau),
       FilsMax_(NombreDeFils),
-      Etat_(std::make_shared<Etat>(JeuDesNoms, ArretDemande, AvecAnneau, NombreDeFils)),
+      ArretDemande_(ArretDemande),
+      Etat_(std::make_shared<Etat>(JeuDesNoms, AvecAnneau, NombreDeFils)),
       OutilsDeLAppelant_(JeuDesNoms, ArretDemande, Etat_->Abandon,
                          AvecAnneau && NombreDeFils == 0) {
     std::unique_lock Verrou(Etat_->Acces);
@@ -134,6 +134,8 @@ void ReserveDeFils::Soumettre(std::shared_ptr<Travail> T) {
 }
 
 void ReserveDeFils::Attendre(const Travail& T, std::chrono::milliseconds Delai) {
+    // L'appelant qui attend voit la demande d'arrêt : les fils l'apprennent par lui.
+    if (ArretEstDemande(ArretDemande_)) Etat_->Abandon.store(true, std::memory_order_release);
     std::unique_lock Verrou(Etat_->Acces);
     Etat_->Attendu = &T;
     Etat_->Termine.wait_for(Verrou, Delai, [&T] { return T.Fini(); });
@@ -179,7 +181,7 @@ void ReserveDeFils::Lancer(const std::shared_ptr<Etat>& Partage) {
 void ReserveDeFils::Travailler(const std::shared_ptr<Etat>& Partage, Fil& Moi) {
     Etat& E = *Partage;
     {
-        OutilsDeLecture Outils(E.JeuDesNoms, E.ArretDemande, E.Abandon, E.AvecAnneau);
+        OutilsDeLecture Outils(E.JeuDesNoms, nullptr, E.Abandon, E.AvecAnneau);
         std::unique_lock Verrou(E.Acces);
         while (!E.Fin) {
             if (E.Travaux.empty() || E.EnTravail > E.Regulation.Permis()) {

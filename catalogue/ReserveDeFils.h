@@ -26,6 +26,8 @@ class OutilsDeLecture {
     static constexpr unsigned PlacesAnneau = 64;
 
     // AvecAnneau : l'anneau tient un descripteur, seul un fil qui lit des images le prend.
+    // ArretDemande : la demande de l'appelant, pour ses propres outils seulement (nulle pour
+    // un fil de la réserve, qui ne regarde que l'abandon).
     OutilsDeLecture(const std::string& JeuDesNoms, const std::atomic<bool>* ArretDemande,
                     const std::atomic<bool>& Abandon, bool AvecAnneau = true)
         : Noms(JeuDesNoms),
@@ -121,6 +123,8 @@ class ReserveDeFils {
 
     const bool AvecAnneau_;
     const std::size_t FilsMax_;
+    // Lue par l'appelant seul, qui la transmet aux fils par l'abandon.
+    const std::atomic<bool>* const ArretDemande_;
     // Ce que les fils partagent avec la réserve ; créé avant les outils de l'appelant, qui
     // regardent son abandon.
     const std::shared_ptr<Etat> Etat_;
