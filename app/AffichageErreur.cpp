@@ -3,7 +3,7 @@
 #include <new>
 
 #include "app/TitreApplication.h"
-#include "catalogue/MessageErreur.h"
+#include "catalogue/sorties/MessageErreur.h"
 
 std::string MessageDeException(std::exception_ptr Erreur) {
     try {

@@ -17,8 +17,8 @@
 #include "app/Icone.h"
 #include "app/TraductionsFrancaises.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/MessageErreur.h"
-#include "catalogue/ParametresFormat.h"
+#include "catalogue/dates/ParametresFormat.h"
+#include "catalogue/sorties/MessageErreur.h"
 
 namespace {
 

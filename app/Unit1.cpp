@@ -22,8 +22,8 @@
 #include "app/SelecteurDossier.h"
 #include "app/TitreApplication.h"
 #include "app/VueListe.h"
-#include "catalogue/ParametresFormat.h"
-#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/dates/ParametresFormat.h"
+#include "catalogue/sorties/FichierCsv.h"
 
 std::string CSVGlobal;
 TForm1* Form1 = nullptr;

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/csv/LigneCsv.h"
+#include "catalogue/dates/SourcesDeDate.h"
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
-#include "catalogue/entetes/SourcesDeDate.h"
+#include "catalogue/sorties/LigneCsv.h"
 
 namespace {
 

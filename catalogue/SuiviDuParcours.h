@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
+#include "catalogue/TypesCatalogue.h"
 
 namespace catalogue {
 

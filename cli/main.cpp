@@ -15,9 +15,9 @@
 #include "TexteProgression.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/MessageErreur.h"
-#include "catalogue/ParametresFormat.h"
-#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/dates/ParametresFormat.h"
+#include "catalogue/sorties/FichierCsv.h"
+#include "catalogue/sorties/MessageErreur.h"
 #include "catalogue/systeme/SignauxDeFin.h"
 
 namespace {

@@ -21,6 +21,11 @@ struct EnTeteImage {
     std::span<const std::uint8_t> PaquetXmp;
 };
 
+// Vrai quand les sources EXIF en tête de l'ordre des sources donnent déjà la date : un
+// parcours qui a lu le bloc EXIF n'a plus rien à lire. Défini avec l'ordre des sources
+// (dates/SourcesDeDate.cpp), qui seul le connaît.
+bool DateChoisieParExif(const ChampsDates& Champs);
+
 // Tous les champs d'un en-tête lu, paquet XMP analysé en entier.
 ChampsDates ChampsComplets(const EnTeteImage& EnTete);
 

@@ -4,7 +4,6 @@
 #include "catalogue/entetes/Iptc.h"
 #include "catalogue/entetes/OctetsVerifies.h"
 #include "catalogue/entetes/SourceOctets.h"
-#include "catalogue/entetes/SourcesDeDate.h"
 
 namespace catalogue {
 

@@ -31,12 +31,12 @@ struct LectureXmp {
     bool RacineFermee = false;
     bool Refuse = false;
     // Arrêt dès que la source demandée a sa date : le reste du paquet ne la changerait pas.
-    LectureDeDate ArretSur = nullptr;
+    const ArretSurChamps* ArretSur = nullptr;
     bool ArreteSurDate = false;
 
     void Noter(std::optional<std::string>& Champ, std::string Valeur) {
         Champ = std::move(Valeur);
-        if (ArretSur != nullptr && !ArreteSurDate && ArretSur(Lus)) {
+        if (ArretSur != nullptr && *ArretSur && !ArreteSurDate && (*ArretSur)(Lus)) {
             ArreteSurDate = true;
             XML_StopParser(Analyseur, XML_FALSE);
         }
@@ -124,7 +124,7 @@ struct LibererAnalyseur {
 
 // Paquet XMP : du XML en UTF-8, souvent suivi de remplissage (espaces, parfois des NUL).
 bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDates& Champs,
-                   LectureDeDate ArretSur) {
+                   const ArretSurChamps& ArretSur) {
     std::size_t Taille = Paquet.size();
     while (Taille > 0 && Paquet[Taille - 1] == 0) --Taille;
     if (Taille == 0 || Taille > static_cast<std::size_t>(INT_MAX)) return false;
@@ -135,7 +135,7 @@ bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDates& Champs,
     if (!Analyseur) return false;
     LectureXmp L;
     L.Analyseur = Analyseur.get();
-    L.ArretSur = ArretSur;
+    L.ArretSur = &ArretSur;
     XML_SetHashSalt(L.Analyseur, SelDuProcessus());
     XML_SetUserData(L.Analyseur, &L);
     XML_SetParamEntityParsing(L.Analyseur, XML_PARAM_ENTITY_PARSING_NEVER);

@@ -5,9 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/ParametresFormat.h"
-
 namespace catalogue {
+
+// Séparateurs de date et d'heure des textes : un caractère en UTF-8, ou vide (pas de
+// séparateur).
+struct ParametresFormat {
+    std::string SeparateurDate = "/";
+    std::string SeparateurHeure = ":";
+
+    friend bool operator==(const ParametresFormat&, const ParametresFormat&) = default;
+};
 
 // Locale de l'heure de l'utilisateur : LC_ALL, sinon LC_TIME, sinon LANG.
 std::string NomLocaleHeure();

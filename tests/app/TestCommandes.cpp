@@ -26,7 +26,7 @@
 #include "app/TitreApplication.h"
 #include "app/Unit1.h"
 #include "app/VueListe.h"
-#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/sorties/FichierCsv.h"
 #include "catalogue/systeme/JeuDeCaracteres.h"
 #include "catalogue/systeme/MessagesSysteme.h"
 

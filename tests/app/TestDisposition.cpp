@@ -19,7 +19,7 @@
 #include "app/TitreApplication.h"
 #include "app/Unit1.h"
 #include "app/VueListe.h"
-#include "catalogue/ParametresFormat.h"
+#include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/systeme/SeparateursLocale.h"
 
 using namespace essais;

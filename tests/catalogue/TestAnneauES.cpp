@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/DateImage.h"
-#include "catalogue/LectureGroupee.h"
+#include "catalogue/lecture/DateImage.h"
+#include "catalogue/lecture/LectureGroupee.h"
 #include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/Descripteur.h"
 #include "outils/DossierTemporaire.h"

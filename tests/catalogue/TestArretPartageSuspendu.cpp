@@ -10,7 +10,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/ParametresFormat.h"
+#include "catalogue/dates/ParametresFormat.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"
 #include "outils/PartageSuspendu.h"

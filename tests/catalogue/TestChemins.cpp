@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "catalogue/Exceptions.h"
-#include "catalogue/NomAffichable.h"
+#include "catalogue/sorties/NomAffichable.h"
 #include "catalogue/systeme/Chemins.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/dates/SourcesDeDate.h"
 #include "catalogue/entetes/LecteurEnTete.h"
-#include "catalogue/entetes/SourcesDeDate.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueIsobmff.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/dates/SourcesDeDate.h"
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
-#include "catalogue/entetes/SourcesDeDate.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/EssaisConteneurs.h"

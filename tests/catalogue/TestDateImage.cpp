@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "catalogue/DateHeure.h"
-#include "catalogue/DateImage.h"
+#include "catalogue/dates/DateHeure.h"
+#include "catalogue/lecture/DateImage.h"
 #include "outils/AffichageDates.h"
 #include "outils/DossierTemporaire.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/DateHeure.h"
-#include "catalogue/DateImage.h"
+#include "catalogue/dates/DateHeure.h"
+#include "catalogue/lecture/DateImage.h"
 #include "outils/AffichageDates.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"

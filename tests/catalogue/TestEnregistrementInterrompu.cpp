@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/sorties/FichierCsv.h"
 #include "catalogue/systeme/SignauxDeFin.h"
 #include "outils/DossierTemporaire.h"
 

@@ -23,7 +23,7 @@
 #include <tuple>
 
 #include "catalogue/Exceptions.h"
-#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/sorties/FichierCsv.h"
 #include "catalogue/systeme/JeuDeCaracteres.h"
 #include "catalogue/systeme/MessagesSysteme.h"
 #include "outils/DossierTemporaire.h"

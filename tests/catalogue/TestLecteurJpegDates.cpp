@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/entetes/DatesEnTete.h"
-#include "catalogue/entetes/SourcesDeDate.h"
+#include "catalogue/dates/DatesEnTete.h"
+#include "catalogue/dates/SourcesDeDate.h"
 #include "outils/AffichageJpeg.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/dates/SourcesDeDate.h"
 #include "catalogue/entetes/LecteurJpeg.h"
-#include "catalogue/entetes/SourcesDeDate.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/FabriqueJpeg.h"
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/LectureAnticipee.h"
-#include "catalogue/ReserveDeFils.h"
+#include "catalogue/lecture/LectureAnticipee.h"
+#include "catalogue/lecture/ReserveDeFils.h"
 #include "catalogue/systeme/Descripteur.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/Processus.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/DateHeure.h"
-#include "catalogue/DateImage.h"
+#include "catalogue/dates/DateHeure.h"
+#include "catalogue/dates/SourcesDeDate.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/SourceOctets.h"
-#include "catalogue/entetes/SourcesDeDate.h"
+#include "catalogue/lecture/DateImage.h"
 #include "catalogue/systeme/Descripteur.h"
 #include "outils/AffichageDates.h"
 #include "outils/DossierTemporaire.h"

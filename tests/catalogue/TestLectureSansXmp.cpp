@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
+#include "catalogue/dates/SourcesDeDate.h"
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
-#include "catalogue/entetes/SourcesDeDate.h"
 #include "catalogue/entetes/Xmp.h"
 #include "catalogue/systeme/Descripteur.h"
 #include "outils/AffichageJpeg.h"
@@ -27,7 +27,8 @@ using catalogue::SourceDeDate;
 void VerifierArretSur(const SourceDeDate& Source, const catalogue::EnTeteImage& EnTete,
                       const ChampsDates& Entiers) {
     ChampsDates Champs = EnTete.Champs;
-    const bool Arretee = catalogue::LirePaquetXmp(EnTete.PaquetXmp, Champs, Source.Lire);
+    const bool Arretee =
+        catalogue::LirePaquetXmp(EnTete.PaquetXmp, Champs, catalogue::ArretSurLaSource(Source));
     EXPECT_EQ(Source.Lire(Champs), Source.Lire(Entiers));
     if (Arretee) {
         EXPECT_TRUE(Source.Lire(Champs).has_value());
@@ -101,8 +102,9 @@ TEST(LectureSansXmp, ArretSurLaSourceDemandee) {
         const auto Image = tests::ImageJpeg({tests::SegmentXmp(C.Paquet)});
         const auto EnTete = catalogue::LireEnTeteJpeg(Image);
         ChampsDates Champs;
-        EXPECT_EQ(catalogue::LirePaquetXmp(EnTete.PaquetXmp, Champs,
-                                           catalogue::SourcesDeDate[C.Source].Lire),
+        EXPECT_EQ(catalogue::LirePaquetXmp(
+                      EnTete.PaquetXmp, Champs,
+                      catalogue::ArretSurLaSource(catalogue::SourcesDeDate[C.Source])),
                   C.Arretee)
             << C.Nom;
         EXPECT_EQ(tests::TexteLisible(Champs.XmpCreateDate), tests::TexteLisible(C.CreateDate))

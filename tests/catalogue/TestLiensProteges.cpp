@@ -12,7 +12,7 @@
 #include <string>
 
 #include "catalogue/Exceptions.h"
-#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/sorties/FichierCsv.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {

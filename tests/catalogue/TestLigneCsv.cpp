@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
-#include "catalogue/ParametresFormat.h"
-#include "catalogue/csv/LigneCsv.h"
+#include "catalogue/dates/ParametresFormat.h"
+#include "catalogue/sorties/LigneCsv.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {

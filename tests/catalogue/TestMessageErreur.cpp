@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/MessageErreur.h"
-#include "catalogue/NomAffichable.h"
+#include "catalogue/sorties/MessageErreur.h"
+#include "catalogue/sorties/NomAffichable.h"
 #include "outils/DossierTemporaire.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/ParametresFormat.h"
+#include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/systeme/LocaleUtilisateur.h"
 #include "catalogue/systeme/SeparateursLocale.h"
 #include "outils/DossierTemporaire.h"

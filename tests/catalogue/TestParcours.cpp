@@ -16,8 +16,8 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/ParametresFormat.h"
-#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/dates/ParametresFormat.h"
+#include "catalogue/sorties/FichierCsv.h"
 #include "catalogue/systeme/Collation.h"
 #include "catalogue/systeme/JeuDeCaracteres.h"
 #include "outils/ArbreHostile.h"

@@ -18,7 +18,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/ParametresFormat.h"
+#include "catalogue/dates/ParametresFormat.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"
 #include "outils/Processus.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/dates/SourcesDeDate.h"
 #include "catalogue/entetes/LecteurEnTete.h"
-#include "catalogue/entetes/SourcesDeDate.h"
 #include "outils/AffichageDates.h"
 #include "outils/DossierTemporaire.h"
 

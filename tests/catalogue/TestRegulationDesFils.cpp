@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "catalogue/RegulationDesFils.h"
+#include "catalogue/lecture/RegulationDesFils.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "TexteProgression.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ParametresFormat.h"
-#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/dates/ParametresFormat.h"
+#include "catalogue/sorties/FichierCsv.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/Photos.h"
 #include "outils/Processus.h"

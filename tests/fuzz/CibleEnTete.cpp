@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "catalogue/dates/SourcesDeDate.h"
 #include "catalogue/entetes/LecteurEnTete.h"
-#include "catalogue/entetes/SourcesDeDate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t Taille) {
     std::vector<std::uint8_t> Travail;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "catalogue/DateHeure.h"
+#include "catalogue/dates/DateHeure.h"
 
 namespace catalogue {
 

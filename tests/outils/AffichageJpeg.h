@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "catalogue/entetes/DatesEnTete.h"
+#include "catalogue/dates/DatesEnTete.h"
 #include "catalogue/entetes/LecteurJpeg.h"
 #include "outils/AffichageDates.h"
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "catalogue/entetes/SourcesDeDate.h"
+#include "catalogue/dates/SourcesDeDate.h"
 #include "outils/AffichageDates.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/DossierTemporaire.h"

@@ -1,4 +1,4 @@
-#include "catalogue/RegulationDesFils.h"
+#include "catalogue/lecture/RegulationDesFils.h"
 
 #include <sys/resource.h>
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ArbreEnMemoire.h"
-#include "catalogue/Catalogue.h"
-#include "catalogue/DateHeure.h"
-#include "catalogue/ReserveDeFils.h"
+#include "catalogue/parcours/ArbreEnMemoire.h"
+#include "catalogue/TypesCatalogue.h"
+#include "catalogue/dates/DateHeure.h"
+#include "catalogue/lecture/ReserveDeFils.h"
 
 namespace catalogue {
 

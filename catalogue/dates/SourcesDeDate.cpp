@@ -1,4 +1,4 @@
-#include "catalogue/entetes/SourcesDeDate.h"
+#include "catalogue/dates/SourcesDeDate.h"
 
 #include <cstdint>
 
@@ -62,6 +62,10 @@ std::optional<DateHeure> DateDeLaSource(const SourceDeDate& Source, const Champs
 
 }  // namespace
 
+ArretSurChamps ArretSurLaSource(const SourceDeDate& Source) {
+    return [Lire = Source.Lire](const ChampsDates& Lus) { return Lire(Lus).has_value(); };
+}
+
 std::optional<DateHeure> PremiereDateDesSources(EnTeteImage EnTete) {
     // Le paquet, le plus coûteux, est lu à la première source XMP jusqu'à ce qu'elle ait sa
     // date ; si cette date ne sert pas, une source XMP suivante le fait lire en entier, ce
@@ -70,7 +74,8 @@ std::optional<DateHeure> PremiereDateDesSources(EnTeteImage EnTete) {
     Paquet Xmp = Paquet::NonLu;
     for (const SourceDeDate& Source : SourcesDeDate) {
         if (Source.Bloc == BlocEnTete::Xmp && Xmp != Paquet::LuEnEntier) {
-            const LectureDeDate ArretSur = Xmp == Paquet::NonLu ? Source.Lire : nullptr;
+            const ArretSurChamps ArretSur =
+                Xmp == Paquet::NonLu ? ArretSurLaSource(Source) : nullptr;
             const bool Arretee = LirePaquetXmp(EnTete.PaquetXmp, EnTete.Champs, ArretSur);
             Xmp = Arretee ? Paquet::LuEnPartie : Paquet::LuEnEntier;
         }

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "catalogue/DateHeure.h"
+#include "catalogue/dates/DateHeure.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/systeme/OuvertureFichier.h"
 

@@ -1,4 +1,4 @@
-#include "catalogue/csv/FichierCsv.h"
+#include "catalogue/sorties/FichierCsv.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "catalogue/Exceptions.h"
-#include "catalogue/NomAffichable.h"
+#include "catalogue/sorties/NomAffichable.h"
 #include "catalogue/systeme/Chemins.h"
 #include "catalogue/systeme/Descripteur.h"
 #include "catalogue/systeme/JeuDeCaracteres.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "catalogue/DateHeure.h"
+#include "catalogue/dates/DateHeure.h"
 #include "catalogue/entetes/ChampsDates.h"
 
 namespace catalogue {

@@ -4,9 +4,10 @@
 #include <array>
 #include <optional>
 
-#include "catalogue/DateHeure.h"
-#include "catalogue/entetes/DatesEnTete.h"
-#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/dates/DateHeure.h"
+#include "catalogue/dates/DatesEnTete.h"
+#include "catalogue/entetes/EnTeteImage.h"
+#include "catalogue/entetes/Xmp.h"
 
 namespace catalogue {
 
@@ -18,6 +19,9 @@ struct SourceDeDate {
     LectureDeDate Lire;
 };
 
+// Arrêt de la lecture du paquet XMP dès que cette source y trouve sa date.
+ArretSurChamps ArretSurLaSource(const SourceDeDate& Source);
+
 // Dans l'ordre de préférence ; le seul endroit où il est écrit.
 extern const std::array<SourceDeDate, 5> SourcesDeDate;
 
@@ -25,9 +29,5 @@ extern const std::array<SourceDeDate, 5> SourcesDeDate;
 // valeur qui n'est pas une date ou ne se convertit pas laisse la place à la suivante.
 // Le paquet XMP n'est analysé qu'en arrivant à une source XMP.
 std::optional<DateHeure> PremiereDateDesSources(EnTeteImage EnTete);
-
-// Vrai quand les sources EXIF en tête de l'ordre donnent déjà la date : un parcours qui a lu
-// le bloc EXIF n'a plus rien à lire, aucun autre bloc ne passerait devant.
-bool DateChoisieParExif(const ChampsDates& Champs);
 
 }  // namespace catalogue

@@ -1,4 +1,4 @@
-#include "catalogue/entetes/DatesEnTete.h"
+#include "catalogue/dates/DatesEnTete.h"
 
 #include <string_view>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/Descente.h"
+#include "catalogue/parcours/Descente.h"
 #include "catalogue/systeme/ListageDossier.h"
 
 namespace catalogue {

@@ -1,4 +1,4 @@
-#include "catalogue/MessageErreur.h"
+#include "catalogue/sorties/MessageErreur.h"
 
 namespace catalogue {
 

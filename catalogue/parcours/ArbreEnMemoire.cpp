@@ -1,4 +1,4 @@
-#include "catalogue/ArbreEnMemoire.h"
+#include "catalogue/parcours/ArbreEnMemoire.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,17 +3,10 @@
 
 #include <string>
 
-#include "catalogue/DateHeure.h"
+#include "catalogue/dates/DateHeure.h"
+#include "catalogue/systeme/SeparateursLocale.h"
 
 namespace catalogue {
-
-struct ParametresFormat {
-    // Un caractère en UTF-8, ou vide : pas de séparateur.
-    std::string SeparateurDate = "/";
-    std::string SeparateurHeure = ":";
-
-    friend bool operator==(const ParametresFormat&, const ParametresFormat&) = default;
-};
 
 // Copie du réglage en vigueur (sûr depuis n'importe quel fil).
 ParametresFormat LireParametresFormat();

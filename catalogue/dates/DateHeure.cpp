@@ -1,4 +1,4 @@
-#include "catalogue/DateHeure.h"
+#include "catalogue/dates/DateHeure.h"
 
 #include <array>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "catalogue/BudgetDescripteurs.h"
+#include "catalogue/lecture/BudgetDescripteurs.h"
 
 #include <sys/resource.h>
 
@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "catalogue/ReserveDeFils.h"
+#include "catalogue/lecture/ReserveDeFils.h"
 
 namespace catalogue {
 

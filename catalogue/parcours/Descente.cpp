@@ -1,4 +1,4 @@
-#include "catalogue/Descente.h"
+#include "catalogue/parcours/Descente.h"
 
 #include <algorithm>
 

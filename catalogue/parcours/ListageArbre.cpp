@@ -1,4 +1,4 @@
-#include "catalogue/ListageArbre.h"
+#include "catalogue/parcours/ListageArbre.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "catalogue/BudgetDescripteurs.h"
-#include "catalogue/Descente.h"
+#include "catalogue/lecture/BudgetDescripteurs.h"
+#include "catalogue/parcours/Descente.h"
 #include "catalogue/SuiviDuParcours.h"
-#include "catalogue/TriDesNoms.h"
+#include "catalogue/parcours/TriDesNoms.h"
 #include "catalogue/entetes/FormatsImage.h"
 
 namespace catalogue {

@@ -1,4 +1,4 @@
-#include "catalogue/LectureGroupee.h"
+#include "catalogue/lecture/LectureGroupee.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -2,9 +2,9 @@
 // par les fils de la réserve, rangé dans l'arbre en mémoire avec ses entrées triées.
 #pragma once
 
-#include "catalogue/ArbreEnMemoire.h"
-#include "catalogue/Catalogue.h"
-#include "catalogue/ReserveDeFils.h"
+#include "catalogue/parcours/ArbreEnMemoire.h"
+#include "catalogue/TypesCatalogue.h"
+#include "catalogue/lecture/ReserveDeFils.h"
 
 namespace catalogue {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "catalogue/LectureAnticipee.h"
+#include "catalogue/lecture/LectureAnticipee.h"
 #include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/OuvertureFichier.h"
 

@@ -1,4 +1,4 @@
-#include "catalogue/ReserveDeFils.h"
+#include "catalogue/lecture/ReserveDeFils.h"
 
 #include <condition_variable>
 #include <deque>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "catalogue/RegulationDesFils.h"
+#include "catalogue/lecture/RegulationDesFils.h"
 #include "catalogue/SuiviDuParcours.h"
 
 namespace catalogue {

@@ -1,4 +1,4 @@
-#include "catalogue/NomAffichable.h"
+#include "catalogue/sorties/NomAffichable.h"
 
 #include <unicode/utf8.h>
 

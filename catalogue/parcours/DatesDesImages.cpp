@@ -1,4 +1,4 @@
-#include "catalogue/DatesDesImages.h"
+#include "catalogue/parcours/DatesDesImages.h"
 
 #include <fcntl.h>
 
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <utility>
 
-#include "catalogue/BudgetDescripteurs.h"
-#include "catalogue/DateImage.h"
-#include "catalogue/LectureAnticipee.h"
-#include "catalogue/LectureGroupee.h"
+#include "catalogue/lecture/BudgetDescripteurs.h"
+#include "catalogue/lecture/DateImage.h"
+#include "catalogue/lecture/LectureAnticipee.h"
+#include "catalogue/lecture/LectureGroupee.h"
 #include "catalogue/SuiviDuParcours.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/entetes/LecteurEnTete.h"

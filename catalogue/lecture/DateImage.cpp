@@ -1,11 +1,11 @@
-#include "catalogue/DateImage.h"
+#include "catalogue/lecture/DateImage.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include "catalogue/entetes/LecteurEnTete.h"
-#include "catalogue/entetes/SourcesDeDate.h"
+#include "catalogue/dates/SourcesDeDate.h"
 
 namespace catalogue {
 

@@ -1,4 +1,4 @@
-#include "catalogue/ParametresFormat.h"
+#include "catalogue/dates/ParametresFormat.h"
 
 #include <mutex>
 #include <string_view>

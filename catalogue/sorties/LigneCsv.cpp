@@ -1,4 +1,4 @@
-#include "catalogue/csv/LigneCsv.h"
+#include "catalogue/sorties/LigneCsv.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "catalogue/LectureAnticipee.h"
+#include "catalogue/lecture/LectureAnticipee.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "catalogue/BudgetDescripteurs.h"
+#include "catalogue/lecture/BudgetDescripteurs.h"
 
 namespace catalogue {
 

@@ -1,0 +1,53 @@
+// Types que les parties du moteur et ses appelants partagent : progression, suivi, réglages
+// et textes d'un parcours. Aucune partie n'inclut la porte d'entrée (Catalogue.h).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "catalogue/dates/ParametresFormat.h"
+
+namespace catalogue {
+
+// Deux passes : la première trouve et liste les dossiers (profondeur), la seconde lit les
+// images.
+struct Progression {
+    enum class Passe { Profondeur, Lecture };
+    Passe Etape = Passe::Profondeur;
+    std::uint64_t DossiersTrouves = 0;
+    std::uint64_t DossiersLus = 0;
+    std::uint64_t ImagesLues = 0;
+};
+
+// Suivi facultatif d'un parcours : compte rendu et demande d'arrêt.
+struct SuiviCatalogue {
+    // Appelée après chaque dossier trouvé puis après chaque dossier lu, sur le fil qui appelle
+    // le parcours, dans l'ordre des comptes.
+    std::function<void(const Progression&)> SurProgression;
+    // Quand elle passe à vrai, le parcours lève EArretDemande.
+    const std::atomic<bool>* ArretDemande = nullptr;
+};
+
+// Réglages d'un parcours, pris une fois à son début : un changement de locale pendant
+// le parcours ne mêle pas deux formes de dates dans ses textes.
+struct OptionsCatalogue {
+    ParametresFormat Format = LireParametresFormat();
+    // Fils qui lisent dossiers et images : 0, le moteur choisit ; 1, tout se fait sur le fil
+    // appelant. Les textes sont les mêmes quel que soit leur nombre.
+    std::size_t FilsDeLecture = 0;
+    // Les images de tous les formats reconnus, et non seulement les JPEG.
+    bool TousFormats = false;
+    // Pour les essais : appelée avant la lecture de chaque image, sur le fil qui la lit.
+    std::function<void()> AvantLectureImage;
+};
+
+// Ce que rend un parcours : la liste arborescente et le texte CSV, lignes finies par CR LF.
+struct TextesCatalogue {
+    std::string TXT;
+    std::string CSV;
+};
+
+}  // namespace catalogue
