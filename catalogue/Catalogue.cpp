@@ -20,8 +20,9 @@
 #include "catalogue/parcours/DatesDesImages.h"
 #include "catalogue/parcours/ListageArbre.h"
 #include "catalogue/parcours/TriDesNoms.h"
-#include "catalogue/sorties/LigneCsv.h"
 #include "catalogue/sorties/NomAffichable.h"
+#include "catalogue/sorties/SortieCsv.h"
+#include "catalogue/sorties/SortieListe.h"
 #include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/Chemins.h"
 #include "catalogue/systeme/DecodageNoms.h"
@@ -50,56 +51,37 @@ bool AnneauPourLeDossier(const std::string& Racine) {
     return !EstSurUnPartage(Racine) && AnneauES::Creer(1) != nullptr;
 }
 
-void AjouterImage(TextesCatalogue& Textes, std::string_view Indentation,
-                  std::string_view DebutLigneCSV, std::string_view Nom,
-                  const std::optional<DateHeure>& Date, const ParametresFormat& Format) {
-    std::string DateCSV;
-    std::string HeureCSV;
-    Textes.TXT += Indentation;
-    AjouterNomAffichable(Textes.TXT, Nom);
-    Textes.TXT += " \xE2\x80\x94 ";
-    if (Date) {
-        DateCSV = FormerDateCSV(*Date, Format);
-        HeureCSV = FormerHeureCSV(*Date, Format);
-        Textes.TXT += DateCSV;
-        Textes.TXT += ' ';
-        Textes.TXT += HeureCSV;
-    } else {
-        Textes.TXT += "date inconnue";
-    }
-    Textes.TXT += "\r\n";
-    AjouterLigneCSV(Textes.CSV, DebutLigneCSV, Nom, DateCSV, HeureCSV);
-    Textes.CSV += "\r\n";
+NomCatalogue NomDans(const ArbreEnMemoire& Arbre, const NomEnMemoire& Nom) {
+    return {std::string_view(Arbre.Octets(Nom), Nom.Longueur), Arbre.Texte(Nom)};
 }
 
-// Seconde phase : l'arbre écrit dans l'ordre du parcours, chaque dossier suivi de ses
-// images puis de ses sous-dossiers, les dates venant des fils dans ce même ordre.
-void EcrireArbre(const ArbreEnMemoire& Arbre, ReserveDeFils& Reserve,
+// Seconde phase : chaque dossier, dans l'ordre du parcours, puis ses images, les dates
+// venant des fils dans ce même ordre, données à chaque sortie.
+void EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine, ReserveDeFils& Reserve,
                  const OptionsCatalogue& Options, const SuiviCatalogue* Suivi, Progression& Compte,
-                 TextesCatalogue& Textes) {
+                 std::span<SortieCatalogue* const> Sorties) {
+    const DebutDuParcours Debut{Arbre.ProfondeurMax(), Arbre.NombreDossiers(), Options.Format};
+    for (SortieCatalogue* Sortie : Sorties) Sortie->Debut(Debut);
     const std::vector<std::uint32_t> Ordre = Arbre.OrdreDuParcours();
     DatesDesImages Dates(Arbre, Ordre, Reserve, Suivi, Options.AvantLectureImage);
+    // Les dossiers de la racine au dossier en cours : l'ordre du parcours passe chaque dossier
+    // avant ses sous-dossiers.
+    std::vector<NomCatalogue> Ascendance;
     for (const std::uint32_t Indice : Ordre) {
         VerifierArret(Suivi);
         const DossierEnMemoire& Dossier = Arbre.Dossier(Indice);
-        if (Indice != 0) {
-            Textes.TXT.append(std::size_t{Dossier.Niveau} * 2, ' ');
-            Textes.TXT += '[';
-            AjouterNomAffichable(Textes.TXT, Arbre.Texte(Dossier.Nom));
-            Textes.TXT += "]\r\n";
-        }
-        if (Dossier.NombreImages > 0) {
-            const std::string Indentation((std::size_t{Dossier.Niveau} + 1) * 2, ' ');
-            const std::string DebutLigneCSV =
-                DebutDeLigne(Arbre.NomsDepuisRacine(Indice), Arbre.ProfondeurMax());
-            for (std::uint64_t I = 0; I < Dossier.NombreImages; ++I) {
-                VerifierArret(Suivi);
-                const std::optional<DateHeure> Date = Dates.Suivante();
-                AjouterImage(Textes, Indentation, DebutLigneCSV,
-                             Arbre.Texte(Arbre.Image(Dossier.PremiereImage + I)), Date,
-                             Options.Format);
-                ++Compte.ImagesLues;
-            }
+        const NomCatalogue Nom = Indice == 0 ? Racine : NomDans(Arbre, Dossier.Nom);
+        Ascendance.resize(Dossier.Niveau == 0 ? 0 : Dossier.Niveau - 1);
+        if (Dossier.Niveau > 0) Ascendance.push_back(Nom);
+        const DossierCatalogue Courant{static_cast<int>(Dossier.Niveau), Nom, Ascendance};
+        for (SortieCatalogue* Sortie : Sorties) Sortie->Dossier(Courant);
+        for (std::uint64_t I = 0; I < Dossier.NombreImages; ++I) {
+            VerifierArret(Suivi);
+            const std::optional<DateTrouvee> Date = Dates.Suivante();
+            const ImageCataloguee Image{NomDans(Arbre, Arbre.Image(Dossier.PremiereImage + I)),
+                                        Date};
+            for (SortieCatalogue* Sortie : Sorties) Sortie->Image(Image);
+            ++Compte.ImagesLues;
         }
         ++Compte.DossiersLus;
         Signaler(Suivi, Compte);
@@ -138,19 +120,18 @@ std::size_t FilsDeLectureParDefaut(bool AvecAnneau) {
     return std::max<std::size_t>(32, 4 * Coeurs);
 }
 
-TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const OptionsCatalogue& Options,
-                                 const SuiviCatalogue* Suivi) {
+void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* const> Sorties,
+                const OptionsCatalogue& Options, const SuiviCatalogue* Suivi) {
     if (EstBlanc(DossierRacine)) throw EArgumentException("Le dossier racine est vide.");
     const std::string Racine = CheminComplet(DossierRacine);
     if (!EstDossierExistant(Racine))
         throw EDirectoryNotFoundException("Le dossier \"" + CheminPourMessage(Racine) +
                                           "\" est introuvable.");
+    PrendreLeFuseau();
     const std::string Jeu = JeuDesNoms();
-    TextesCatalogue Textes;
-    Textes.TXT += '[';
+    const std::string_view OctetsRacine = NomDe(Racine);
     std::string TexteRacine;
-    AjouterNomAffichable(Textes.TXT, DecodageNoms(Jeu).Texte(NomDe(Racine), TexteRacine));
-    Textes.TXT += "]\r\n";
+    const std::string_view Texte = DecodageNoms(Jeu).Texte(OctetsRacine, TexteRacine);
     // L'arbre avant la réserve : les fils lisent ses noms jusqu'à leur fin.
     ArbreEnMemoire Arbre(Racine);
     const bool AvecAnneau = AnneauPourLeDossier(Racine);
@@ -159,8 +140,16 @@ TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const Options
     Progression Compte;
     ListerArbre(Arbre, Reserve, Options.TousFormats, Suivi, Compte);
     Compte.Etape = Progression::Passe::Lecture;
-    EcrireArbre(Arbre, Reserve, Options, Suivi, Compte, Textes);
-    return Textes;
+    EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi, Compte, Sorties);
+}
+
+TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const OptionsCatalogue& Options,
+                                 const SuiviCatalogue* Suivi) {
+    SortieListe Liste;
+    SortieCsv Csv;
+    SortieCatalogue* const Sorties[] = {&Liste, &Csv};
+    Cataloguer(DossierRacine, Sorties, Options, Suivi);
+    return {std::move(Liste.Texte()), std::move(Csv.Texte())};
 }
 
 int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) {

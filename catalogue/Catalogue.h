@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "catalogue/TypesCatalogue.h"
+#include "catalogue/sorties/SortieCatalogue.h"
 
 namespace catalogue {
 
@@ -15,8 +17,14 @@ namespace catalogue {
 // l'anneau du noyau ou non.
 std::size_t FilsDeLectureParDefaut(bool AvecAnneau);
 
-// Vérifie la racine puis la parcourt. Lève sur une racine vide, invalide ou introuvable,
+// Vérifie la racine puis la parcourt, donnant chaque dossier puis ses images, dans l'ordre
+// du parcours, à chacune des sorties. Lève sur une racine vide, invalide ou introuvable,
 // et EArretDemande quand le suivi demande l'arrêt.
+void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* const> Sorties,
+                const OptionsCatalogue& Options = {}, const SuiviCatalogue* Suivi = nullptr);
+
+// La liste arborescente et le texte CSV (SortieListe, SortieCsv). Lève sur une racine vide,
+// invalide ou introuvable, et EArretDemande quand le suivi demande l'arrêt.
 TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine,
                                  const OptionsCatalogue& Options = {},
                                  const SuiviCatalogue* Suivi = nullptr);

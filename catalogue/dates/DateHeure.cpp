@@ -1,7 +1,6 @@
 #include "catalogue/dates/DateHeure.h"
 
 #include <array>
-#include <ctime>
 
 namespace catalogue {
 
@@ -39,23 +38,6 @@ std::int64_t JoursDepuisEpoque(int Annee, int Mois, int Jour) {
 std::int64_t SecondesUnixDepuisUTC(const DateHeure& DateUTC) {
     return JoursDepuisEpoque(DateUTC.Annee, DateUTC.Mois, DateUTC.Jour) * 86400 +
            std::int64_t{DateUTC.Heure} * 3600 + std::int64_t{DateUTC.Minute} * 60 + DateUTC.Seconde;
-}
-
-std::optional<DateHeure> HeureLocaleDeInstant(std::int64_t SecondesUnix, int Milliseconde) {
-    const auto Instant = static_cast<std::time_t>(SecondesUnix);
-    std::tm Local{};
-    if (localtime_r(&Instant, &Local) == nullptr) return std::nullopt;
-    DateHeure Date;
-    Date.Annee = Local.tm_year + 1900;
-    Date.Mois = Local.tm_mon + 1;
-    Date.Jour = Local.tm_mday;
-    Date.Heure = Local.tm_hour;
-    Date.Minute = Local.tm_min;
-    // Une seconde intercalaire éventuelle reste dans la minute.
-    Date.Seconde = Local.tm_sec > 59 ? 59 : Local.tm_sec;
-    Date.Milliseconde = Milliseconde;
-    if (!EstDateHeureValide(Date)) return std::nullopt;
-    return Date;
 }
 
 }  // namespace catalogue

@@ -28,8 +28,4 @@ std::int64_t JoursDepuisEpoque(int Annee, int Mois, int Jour);
 // Instant UTC donné par ses champs (supposés valides) en secondes depuis 1970.
 std::int64_t SecondesUnixDepuisUTC(const DateHeure& DateUTC);
 
-// Heure locale (TZ du processus) d'un instant UTC, par la règle de sa propre date.
-// Rien quand la conversion échoue ou que l'année locale sort de 1 à 9999.
-std::optional<DateHeure> HeureLocaleDeInstant(std::int64_t SecondesUnix, int Milliseconde);
-
 }  // namespace catalogue

@@ -33,31 +33,29 @@ std::optional<DateEnTete> DateTimeOriginalXmp(const ChampsDates& C) {
     return AnalyserDateXmp(*C.XmpDateTimeOriginal);
 }
 
-// Heure locale d'une date d'en-tête : telle quelle sans décalage, sinon ramenée
-// à UTC puis convertie par la règle de sa propre date.
-std::optional<DateHeure> EnHeureLocale(const DateEnTete& Date) {
-    if (!Date.AvecDecalage) return Date.Date;
-    const std::int64_t Instant =
-        SecondesUnixDepuisUTC(Date.Date) - static_cast<std::int64_t>(Date.DecalageMinutes) * 60;
-    return HeureLocaleDeInstant(Instant, Date.Date.Milliseconde);
-}
-
 }  // namespace
 
 const std::array<SourceDeDate, 5> SourcesDeDate = {{
-    {BlocEnTete::Exif, DateTimeOriginal},    // 36867, avec 37521 et 36881
-    {BlocEnTete::Iptc, DateCreatedIptc},     // 2:55, avec 2:60
-    {BlocEnTete::Xmp, CreateDateXmp},        // xmp:CreateDate
-    {BlocEnTete::Exif, DateTimeDigitized},   // 36868, avec 37522 et 36882
-    {BlocEnTete::Xmp, DateTimeOriginalXmp},  // exif:DateTimeOriginal
+    {BlocEnTete::Exif, OrigineDate::Exif, DateTimeOriginal},   // 36867, avec 37521 et 36881
+    {BlocEnTete::Iptc, OrigineDate::Iptc, DateCreatedIptc},    // 2:55, avec 2:60
+    {BlocEnTete::Xmp, OrigineDate::Xmp, CreateDateXmp},        // xmp:CreateDate
+    {BlocEnTete::Exif, OrigineDate::Exif, DateTimeDigitized},  // 36868, avec 37522 et 36882
+    {BlocEnTete::Xmp, OrigineDate::Xmp, DateTimeOriginalXmp},  // exif:DateTimeOriginal
 }};
 
 namespace {
 
-// La date d'une source, quand elle se convertit en heure locale.
-std::optional<DateHeure> DateDeLaSource(const SourceDeDate& Source, const ChampsDates& Champs) {
-    if (const auto Date = Source.Lire(Champs)) return EnHeureLocale(*Date);
-    return std::nullopt;
+// La date d'une source telle qu'écrite, quand elle se convertit en heure locale.
+std::optional<DateTrouvee> DateDeLaSource(const SourceDeDate& Source, const ChampsDates& Champs) {
+    const auto Lue = Source.Lire(Champs);
+    if (!Lue) return std::nullopt;
+    DateTrouvee Date;
+    Date.Genre = Lue->AvecDecalage ? DateTrouvee::Forme::AvecDecalage : DateTrouvee::Forme::Murale;
+    Date.Date = Lue->Date;
+    Date.DecalageMinutes = Lue->DecalageMinutes;
+    Date.Origine = Source.Origine;
+    if (!EnHeureLocale(Date)) return std::nullopt;
+    return Date;
 }
 
 }  // namespace
@@ -66,7 +64,7 @@ ArretSurChamps ArretSurLaSource(const SourceDeDate& Source) {
     return [Lire = Source.Lire](const ChampsDates& Lus) { return Lire(Lus).has_value(); };
 }
 
-std::optional<DateHeure> PremiereDateDesSources(EnTeteImage EnTete) {
+std::optional<DateTrouvee> PremiereDateDesSources(EnTeteImage EnTete) {
     // Le paquet, le plus coûteux, est lu à la première source XMP jusqu'à ce qu'elle ait sa
     // date ; si cette date ne sert pas, une source XMP suivante le fait lire en entier, ce
     // qui complète les valeurs déjà lues sans les remplacer.

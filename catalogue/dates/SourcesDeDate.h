@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "catalogue/dates/DateHeure.h"
+#include "catalogue/dates/DateTrouvee.h"
 #include "catalogue/dates/DatesEnTete.h"
 #include "catalogue/entetes/EnTeteImage.h"
 #include "catalogue/entetes/Xmp.h"
@@ -14,8 +15,11 @@ namespace catalogue {
 // Bloc de l'en-tête où la source est écrite.
 enum class BlocEnTete { Exif, Iptc, Xmp };
 
+// Une ligne de l'ordre : le bloc où la valeur est écrite, ce que les sorties en disent, et
+// la lecture de la valeur dans les champs bruts.
 struct SourceDeDate {
     BlocEnTete Bloc;
+    OrigineDate Origine;
     LectureDeDate Lire;
 };
 
@@ -25,9 +29,9 @@ ArretSurChamps ArretSurLaSource(const SourceDeDate& Source);
 // Dans l'ordre de préférence ; le seul endroit où il est écrit.
 extern const std::array<SourceDeDate, 5> SourcesDeDate;
 
-// Première date des sources, dans leur ordre, qui se convertit en heure locale ; une
-// valeur qui n'est pas une date ou ne se convertit pas laisse la place à la suivante.
-// Le paquet XMP n'est analysé qu'en arrivant à une source XMP.
-std::optional<DateHeure> PremiereDateDesSources(EnTeteImage EnTete);
+// Première date des sources, dans leur ordre, telle que la source l'a écrite ; une valeur
+// qui n'est pas une date ou ne se convertit pas en heure locale (EnHeureLocale) laisse la
+// place à la suivante. Le paquet XMP n'est analysé qu'en arrivant à une source XMP.
+std::optional<DateTrouvee> PremiereDateDesSources(EnTeteImage EnTete);
 
 }  // namespace catalogue

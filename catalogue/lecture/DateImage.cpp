@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/dates/SourcesDeDate.h"
+#include "catalogue/entetes/LecteurEnTete.h"
 
 namespace catalogue {
 
@@ -13,13 +13,18 @@ namespace {
 
 enum class Etape { PriseDeVueSeule, AvecDateDuFichier };
 
-std::optional<DateHeure> DateDeModification(const EtatFichier& Etat) {
-    return HeureLocaleDeInstant(static_cast<std::int64_t>(Etat.Modification.tv_sec),
-                                static_cast<int>(Etat.Modification.tv_nsec / 1000000));
+// La date du fichier, quand elle se convertit en heure locale ; sinon date inconnue.
+std::optional<DateTrouvee> DateDeModification(const EtatFichier& Etat) {
+    DateTrouvee Date = DateDInstant(static_cast<std::int64_t>(Etat.Modification.tv_sec),
+                                    static_cast<int>(Etat.Modification.tv_nsec / 1000000),
+                                    OrigineDate::DateDuFichier);
+    if (!EnHeureLocale(Date)) return std::nullopt;
+    return Date;
 }
 
 // Date d'un en-tête lu, sinon, si demandé, celle de la modification du fichier.
-std::optional<DateHeure> DateDeLEnTete(EnTeteImage EnTete, const EtatFichier& Etat, Etape Jusqua) {
+std::optional<DateTrouvee> DateDeLEnTete(EnTeteImage EnTete, const EtatFichier& Etat,
+                                         Etape Jusqua) {
     if (auto Date = PremiereDateDesSources(std::move(EnTete))) return Date;
     if (Jusqua == Etape::PriseDeVueSeule) return std::nullopt;
     return DateDeModification(Etat);
@@ -27,10 +32,10 @@ std::optional<DateHeure> DateDeLEnTete(EnTeteImage EnTete, const EtatFichier& Et
 
 // Date d'un fichier ordinaire ouvert à l'instant : celle de son en-tête, sinon, si demandé,
 // celle de sa modification. Sa taille vient du fstat de l'ouverture.
-std::optional<DateHeure> DateDuFichierOuvert(int Fichier, const EtatFichier& Etat,
-                                             FormatImage Format, LecteurEnTete& Lecteur,
-                                             Etape Jusqua,
-                                             std::span<const std::uint8_t> DejaLus = {}) {
+std::optional<DateTrouvee> DateDuFichierOuvert(int Fichier, const EtatFichier& Etat,
+                                               FormatImage Format, LecteurEnTete& Lecteur,
+                                               Etape Jusqua,
+                                               std::span<const std::uint8_t> DejaLus = {}) {
     return DateDeLEnTete(Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, DejaLus, false,
                                              static_cast<std::size_t>(Etat.Taille)),
                          Etat, Jusqua);
@@ -38,8 +43,8 @@ std::optional<DateHeure> DateDuFichierOuvert(int Fichier, const EtatFichier& Eta
 
 // Une entrée qui n'est pas lue (ni ordinaire, ni ouverte) est datée par ce qu'elle désignait
 // à l'ouverture, sinon par ce qu'elle désigne à présent.
-std::optional<DateHeure> DateDuNonLu(int Dossier, const char* Nom, const FichierOuvert& Ouvert,
-                                     Etape Jusqua) {
+std::optional<DateTrouvee> DateDuNonLu(int Dossier, const char* Nom, const FichierOuvert& Ouvert,
+                                       Etape Jusqua) {
     if (Jusqua == Etape::PriseDeVueSeule) return std::nullopt;
     if (Ouvert.Etat) return DateDeModification(*Ouvert.Etat);
     struct stat Etat;
@@ -47,17 +52,24 @@ std::optional<DateHeure> DateDuNonLu(int Dossier, const char* Nom, const Fichier
     return DateDeModification(EtatDe(Etat));
 }
 
-std::optional<DateHeure> DateApresOuverture(const FichierOuvert& Ouvert, int Dossier,
-                                            const char* Nom, FormatImage Format,
-                                            LecteurEnTete& Lecteur, Etape Jusqua) {
+std::optional<DateTrouvee> DateApresOuverture(const FichierOuvert& Ouvert, int Dossier,
+                                              const char* Nom, FormatImage Format,
+                                              LecteurEnTete& Lecteur, Etape Jusqua) {
     if (!Ouvert.Fichier.Valide()) return DateDuNonLu(Dossier, Nom, Ouvert, Jusqua);
     return DateDuFichierOuvert(Ouvert.Fichier.Valeur(), *Ouvert.Etat, Format, Lecteur, Jusqua);
 }
 
-std::optional<DateHeure> LireDate(int Dossier, const char* Nom, unsigned char Type,
-                                  FormatImage Format, LecteurEnTete& Lecteur, Etape Jusqua) {
+std::optional<DateTrouvee> LireDate(int Dossier, const char* Nom, unsigned char Type,
+                                    FormatImage Format, LecteurEnTete& Lecteur, Etape Jusqua) {
     return DateApresOuverture(OuvrirPourLire(Dossier, Nom, Type), Dossier, Nom, Format, Lecteur,
                               Jusqua);
+}
+
+std::optional<DateHeure> EnHeureLocaleSeule(const std::optional<DateTrouvee>& Date) {
+    if (!Date) return std::nullopt;
+    const auto Locale = EnHeureLocale(*Date);
+    if (!Locale) return std::nullopt;
+    return Locale->Date;
 }
 
 FormatImage FormatDuNom(const std::string& NomFichier) {
@@ -68,33 +80,33 @@ FormatImage FormatDuNom(const std::string& NomFichier) {
 
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier) {
     LecteurEnTete Lecteur;
-    return LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN, FormatDuNom(NomFichier), Lecteur,
-                    Etape::PriseDeVueSeule);
+    return EnHeureLocaleSeule(LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN,
+                                       FormatDuNom(NomFichier), Lecteur, Etape::PriseDeVueSeule));
 }
 
 std::optional<DateHeure> LireDateImage(const std::string& NomFichier) {
     LecteurEnTete Lecteur;
-    return LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN, FormatDuNom(NomFichier), Lecteur,
-                    Etape::AvecDateDuFichier);
+    return EnHeureLocaleSeule(LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN,
+                                       FormatDuNom(NomFichier), Lecteur, Etape::AvecDateDuFichier));
 }
 
-std::optional<DateHeure> LireDateImageDans(int Dossier, const char* Nom, unsigned char Type,
-                                           FormatImage Format, LecteurEnTete& Lecteur) {
+std::optional<DateTrouvee> LireDateImageDans(int Dossier, const char* Nom, unsigned char Type,
+                                             FormatImage Format, LecteurEnTete& Lecteur) {
     return LireDate(Dossier, Nom, Type, Format, Lecteur, Etape::AvecDateDuFichier);
 }
 
-std::optional<DateHeure> LireDateImageApresOuverture(const FichierOuvert& Ouvert, int Dossier,
-                                                     const char* Nom, unsigned char Type,
-                                                     FormatImage Format, LecteurEnTete& Lecteur) {
+std::optional<DateTrouvee> LireDateImageApresOuverture(const FichierOuvert& Ouvert, int Dossier,
+                                                       const char* Nom, unsigned char Type,
+                                                       FormatImage Format, LecteurEnTete& Lecteur) {
     if (!Ouvert.Fichier.Valide() && !Ouvert.Etat)
         return LireDateImageDans(Dossier, Nom, Type, Format, Lecteur);
     return DateApresOuverture(Ouvert, Dossier, Nom, Format, Lecteur, Etape::AvecDateDuFichier);
 }
 
-std::optional<DateHeure> LireDateImageOuverte(int Fichier, FormatImage Format,
-                                              LecteurEnTete& Lecteur,
-                                              std::span<const std::uint8_t> DejaLus,
-                                              std::optional<EtatFichier> Etat) {
+std::optional<DateTrouvee> LireDateImageOuverte(int Fichier, FormatImage Format,
+                                                LecteurEnTete& Lecteur,
+                                                std::span<const std::uint8_t> DejaLus,
+                                                std::optional<EtatFichier> Etat) {
     if (!Etat) Etat = EtatDe(Fichier);
     if (!Etat) return std::nullopt;
     if (!Etat->Ordinaire()) return DateDeModification(*Etat);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalogue/dates/DateHeure.h"
+#include "catalogue/dates/DateTrouvee.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/systeme/OuvertureFichier.h"
 
@@ -20,29 +21,29 @@ class LecteurEnTete;
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier);
 // Date de l'image ; rien quand il n'y en a aucune.
 std::optional<DateHeure> LireDateImage(const std::string& NomFichier);
-// Même date pour une entrée d'un dossier ouvert ; Type est son d_type (DT_UNKNOWN si
-// inconnu), qui dit comment l'ouvrir (OuvrirPourLire). Le lecteur (un par parcours) prête
-// son tampon.
-std::optional<DateHeure> LireDateImageDans(int Dossier, const char* Nom, unsigned char Type,
-                                           FormatImage Format, LecteurEnTete& Lecteur);
+// Même date, telle que sa source l'a écrite, pour une entrée d'un dossier ouvert ; Type est son
+// d_type (DT_UNKNOWN si inconnu), qui dit comment l'ouvrir (OuvrirPourLire). Le lecteur (un par
+// parcours) prête son tampon.
+std::optional<DateTrouvee> LireDateImageDans(int Dossier, const char* Nom, unsigned char Type,
+                                             FormatImage Format, LecteurEnTete& Lecteur);
 // Même date pour une entrée qu'OuvrirPourLire vient d'ouvrir (d'avance) : Ouvert est ce
 // qu'elle a rendu. Une entrée dont il ne dit rien (ouverture refusée) est ouverte de nouveau.
-std::optional<DateHeure> LireDateImageApresOuverture(const FichierOuvert& Ouvert, int Dossier,
-                                                     const char* Nom, unsigned char Type,
-                                                     FormatImage Format, LecteurEnTete& Lecteur);
+std::optional<DateTrouvee> LireDateImageApresOuverture(const FichierOuvert& Ouvert, int Dossier,
+                                                       const char* Nom, unsigned char Type,
+                                                       FormatImage Format, LecteurEnTete& Lecteur);
 // Même date pour un fichier que l'appelant vient d'ouvrir (il est lu depuis son début), et
 // qu'il garde et ferme. DejaLus : les premiers octets, que l'appelant a déjà lus, la position
 // du fichier derrière eux. Etat : son fstat, quand l'appelant l'a fait ; sinon il est fait
 // avant toute lecture, et un fichier qui n'est pas ordinaire n'est pas lu.
-std::optional<DateHeure> LireDateImageOuverte(int Fichier, FormatImage Format,
-                                              LecteurEnTete& Lecteur,
-                                              std::span<const std::uint8_t> DejaLus = {},
-                                              std::optional<EtatFichier> Etat = std::nullopt);
+std::optional<DateTrouvee> LireDateImageOuverte(int Fichier, FormatImage Format,
+                                                LecteurEnTete& Lecteur,
+                                                std::span<const std::uint8_t> DejaLus = {},
+                                                std::optional<EtatFichier> Etat = std::nullopt);
 
 // Sur les premiers octets seuls, sans rien lire de plus : Manquant dit, quand l'en-tête en
 // demande davantage, jusqu'où le lire avant de rappeler LireDateImageOuverte.
 struct DateSurLeDebut {
-    std::optional<DateHeure> Date;
+    std::optional<DateTrouvee> Date;
     std::size_t Manquant = 0;
 };
 DateSurLeDebut LireDateSurLeDebut(int Fichier, FormatImage Format, LecteurEnTete& Lecteur,

@@ -63,7 +63,7 @@ class LotDImages : public Travail {
 
   public:
     const std::vector<ImageAOuvrir> Images;
-    std::vector<std::optional<DateHeure>> Dates;
+    std::vector<std::optional<DateTrouvee>> Dates;
     bool Complet = false;  // faux : arrêté entre deux images
 
   protected:
@@ -101,7 +101,7 @@ class LotDImages : public Travail {
 
     // L'image I depuis son début, ouverte ; sinon le chemin ordinaire, qui s'en tient à la
     // date du fichier quand il ne peut pas la lire.
-    std::optional<DateHeure> LireImage(const FichierOuvert& Image, int Dossier, std::size_t I,
+    std::optional<DateTrouvee> LireImage(const FichierOuvert& Image, int Dossier, std::size_t I,
                                        OutilsDeLecture& Outils) {
         return LireDateImageApresOuverture(Image, Dossier, Images[I].Nom, Images[I].Type,
                                            FormatDe(Images[I]), Outils.Lecteur);
@@ -264,7 +264,7 @@ void DatesDesImages::Remplir() {
     }
 }
 
-std::optional<DateHeure> DatesDesImages::Suivante() {
+std::optional<DateTrouvee> DatesDesImages::Suivante() {
     if (!EnCours_.empty() && DansLePremier_ == EnCours_.front()->Images.size()) {
         EnCours_.pop_front();
         DansLePremier_ = 0;

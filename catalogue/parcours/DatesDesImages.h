@@ -14,7 +14,7 @@
 
 #include "catalogue/parcours/ArbreEnMemoire.h"
 #include "catalogue/TypesCatalogue.h"
-#include "catalogue/dates/DateHeure.h"
+#include "catalogue/dates/DateTrouvee.h"
 #include "catalogue/lecture/ReserveDeFils.h"
 
 namespace catalogue {
@@ -34,7 +34,7 @@ class DatesDesImages {
 
     // Date de l'image suivante dans l'ordre du parcours (rien : date inconnue). Lève
     // EArretDemande quand le suivi demande l'arrêt, même pendant l'attente.
-    std::optional<DateHeure> Suivante();
+    std::optional<DateTrouvee> Suivante();
 
   private:
     void Remplir();

@@ -105,9 +105,15 @@ TEST(ConteneurIsobmff, DateDUnIphoneAvecFractionEtDecalage) {
     const string Contenu = tests::LireFichier(Formats("telephones/IMG_5195.HEIC"));
     const auto Date = catalogue::PremiereDateDesSources(
         catalogue::LireEnTete(Vue(Contenu), FormatImage::Isobmff, Travail));
-    // 15:47:53.054 à -05:00, en heure UTC.
+    // 15:47:53.054 à -05:00 telle qu'écrite, puis en heure UTC.
     ASSERT_TRUE(Date);
-    EXPECT_EQ(*Date, (catalogue::DateHeure{2021, 4, 11, 20, 47, 53, 54}));
+    EXPECT_EQ(Date->Genre, catalogue::DateTrouvee::Forme::AvecDecalage);
+    EXPECT_EQ(Date->Date, (catalogue::DateHeure{2021, 4, 11, 15, 47, 53, 54}));
+    EXPECT_EQ(Date->DecalageMinutes, -300);
+    EXPECT_EQ(Date->Origine, catalogue::OrigineDate::Exif);
+    const auto Locale = catalogue::EnHeureLocale(*Date);
+    ASSERT_TRUE(Locale);
+    EXPECT_EQ(Locale->Date, (catalogue::DateHeure{2021, 4, 11, 20, 47, 53, 54}));
 }
 
 // Les téléphones rangent meta en tête, puis mdat, où sont aussi les éléments Exif et XMP.
@@ -226,7 +232,7 @@ void Verifier(const std::vector<CasFabrique>& Table) {
         std::vector<std::uint8_t> Travail;
         const auto Date = catalogue::PremiereDateDesSources(
             catalogue::LireEnTete(Vue(Texte), FormatImage::Isobmff, Travail));
-        EXPECT_TRUE(!Date || catalogue::EstDateHeureValide(*Date)) << C.Nom;
+        EXPECT_TRUE(!Date || catalogue::EnHeureLocale(*Date)) << C.Nom;
     }
 }
 

@@ -45,9 +45,11 @@ TEST(DateImage, DateDeModificationParLaRegleDeSaPropreDate) {
 // ext4 borne les dates de fichier à 1901 : la conversion est vérifiée seule.
 TEST(DateImage, DateAvant1899GardeSonCalendrier) {
     tests::VariableTemporaire Fuseau("TZ", "UTC");
-    const auto Date = catalogue::HeureLocaleDeInstant(Instant(1850, 6, 1, 12), 250);
+    const auto Date = catalogue::EnHeureLocale(catalogue::DateDInstant(
+        Instant(1850, 6, 1, 12), 250, catalogue::OrigineDate::DateDuFichier));
     ASSERT_TRUE(Date.has_value());
-    EXPECT_EQ(*Date, (DateHeure{1850, 6, 1, 12, 0, 0, 250}));
+    EXPECT_EQ(Date->Date, (DateHeure{1850, 6, 1, 12, 0, 0, 250}));
+    EXPECT_EQ(Date->DecalageMinutes, 0);
 }
 
 TEST(DateImage, FichierAbsentNaAucuneDate) {
@@ -56,8 +58,12 @@ TEST(DateImage, FichierAbsentNaAucuneDate) {
 
 TEST(DateImage, AnneeLocaleAuDelaDe9999NestPasUneDate) {
     tests::VariableTemporaire Fuseau("TZ", "UTC");
-    EXPECT_FALSE(catalogue::HeureLocaleDeInstant(Instant(9999, 12, 31, 23) + 3600, 0).has_value());
-    EXPECT_TRUE(catalogue::HeureLocaleDeInstant(Instant(9999, 12, 31, 23), 0).has_value());
+    const auto Locale = [](std::int64_t Secondes) {
+        return catalogue::EnHeureLocale(
+            catalogue::DateDInstant(Secondes, 0, catalogue::OrigineDate::DateDuFichier));
+    };
+    EXPECT_FALSE(Locale(Instant(9999, 12, 31, 23) + 3600).has_value());
+    EXPECT_TRUE(Locale(Instant(9999, 12, 31, 23)).has_value());
     // Sur un système de fichiers qui garde une telle date (tmpfs), le fichier n'a pas de date.
     char Modele[] = "/dev/shm/clicharbre-XXXXXX";
     const int Descripteur = mkstemp(Modele);

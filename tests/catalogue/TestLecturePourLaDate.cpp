@@ -31,14 +31,14 @@ using tests::Octets;
 
 constexpr std::size_t Kio = 1024;
 
-std::optional<DateHeure> DateEnMemoire(const Octets& Image, Lecture Mode) {
+std::optional<catalogue::DateTrouvee> DateEnMemoire(const Octets& Image, Lecture Mode) {
     std::vector<std::uint8_t> Travail;
     return catalogue::PremiereDateDesSources(
         catalogue::LireEnTete(Image, FormatImage::Jpeg, Travail, Mode));
 }
 
 struct LectureDate {
-    std::optional<DateHeure> Date;
+    std::optional<catalogue::DateTrouvee> Date;
     std::size_t OctetsLus = 0;
 };
 
@@ -173,7 +173,8 @@ TEST_F(LecturePourLaDate, VignetteEtSuiteNonLues) {
         "avec.jpg", tests::TexteDe(tests::ImageJpeg(
                         {ExifAvecVignette({Ascii(36867, "2001:01:01 01:01:01")}, 40 * Kio), Xmp})));
     const auto Date = DateDuFichier(Lecteur, AvecDate, FormatImage::Jpeg, Lecture::PourLaDate);
-    EXPECT_EQ(Date.Date, (DateHeure{2001, 1, 1, 1, 1, 1, 0}));
+    ASSERT_TRUE(Date.Date);
+    EXPECT_EQ(Date.Date->Date, (DateHeure{2001, 1, 1, 1, 1, 1, 0}));
     EXPECT_LE(Date.OctetsLus, catalogue::SourceDescripteur::MorceauJpeg);
     EXPECT_GT(DateDuFichier(Lecteur, AvecDate, FormatImage::Jpeg, Lecture::Complete).OctetsLus,
               40 * Kio);
@@ -182,7 +183,8 @@ TEST_F(LecturePourLaDate, VignetteEtSuiteNonLues) {
         "sans.jpg", tests::TexteDe(tests::ImageJpeg(
                         {ExifAvecVignette({Ascii(36868, "2004:04:04 04:04:04")}, 40 * Kio), Xmp})));
     const auto Xmp2003 = DateDuFichier(Lecteur, SansDate, FormatImage::Jpeg, Lecture::PourLaDate);
-    EXPECT_EQ(Xmp2003.Date, (DateHeure{2003, 3, 3, 0, 0, 0, 0}));
+    ASSERT_TRUE(Xmp2003.Date);
+    EXPECT_EQ(Xmp2003.Date->Date, (DateHeure{2003, 3, 3, 0, 0, 0, 0}));
     EXPECT_GT(Xmp2003.OctetsLus, 40 * Kio);
 }
 

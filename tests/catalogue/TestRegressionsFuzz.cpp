@@ -40,7 +40,7 @@ TEST(RegressionsFuzz, ChaqueEntreeConnueSeLitSansFaute) {
                 EXPECT_TRUE(!Date || catalogue::EstDateHeureValide(Date->Date)) << Entree.path();
             }
             const auto Choisie = catalogue::PremiereDateDesSources(EnTete);
-            EXPECT_TRUE(!Choisie || catalogue::EstDateHeureValide(*Choisie)) << Entree.path();
+            EXPECT_TRUE(!Choisie || catalogue::EnHeureLocale(*Choisie)) << Entree.path();
             std::vector<std::uint8_t> TravailDate;
             EXPECT_EQ(
                 catalogue::PremiereDateDesSources(catalogue::LireEnTete(

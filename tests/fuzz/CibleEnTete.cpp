@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t T
         if (Date && !catalogue::EstDateHeureValide(Date->Date)) __builtin_trap();
     }
     const auto Choisie = catalogue::PremiereDateDesSources(EnTete);
-    if (Choisie && !catalogue::EstDateHeureValide(*Choisie)) __builtin_trap();
+    if (Choisie && !catalogue::EnHeureLocale(*Choisie)) __builtin_trap();
     // Lue pour la date seule, moins de blocs, la même date.
     std::vector<std::uint8_t> TravailDate;
     const catalogue::EnTeteImage PourLaDate =

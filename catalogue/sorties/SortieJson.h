@@ -1,0 +1,32 @@
+// JSON Lines : un objet par image, une ligne chacun, dans l'ordre du parcours. Les noms sont
+// en UTF-8 ; un nom qui n'en est pas a ses octets d'origine en hexadécimal à côté.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/sorties/SortieCatalogue.h"
+
+namespace catalogue {
+
+class SortieJson : public SortieCatalogue {
+  public:
+    void Debut(const DebutDuParcours& Debut) override;
+    void Dossier(const DossierCatalogue& Dossier) override;
+    void Image(const ImageCataloguee& Image) override;
+
+  private:
+    ParametresFormat Format_;
+    // Le début de l'objet des images du dossier en cours : "dossiers" (et ses octets).
+    std::string DebutObjet_;
+};
+
+// Ajoute une chaîne JSON entre guillemets : guillemet, barre oblique inverse et caractères
+// de commande échappés, U+2028 et U+2029 aussi ; un octet qui n'est pas de l'UTF-8 valide
+// devient U+FFFD.
+void AjouterChaineJson(std::string& Texte, std::string_view Valeur);
+// Vrai quand le texte est de l'UTF-8 valide.
+bool EstUtf8Valide(std::string_view Texte);
+
+}  // namespace catalogue
