@@ -19,12 +19,15 @@ std::optional<std::size_t> LireNombreDeFils(std::string_view Texte) {
 }  // namespace
 
 const char* const TexteAide =
-    "Usage : clicharbre-cli [--csv FICHIER] [-j N] [--tous-formats] DOSSIER\n"
+    "Usage : clicharbre-cli [--csv FICHIER] [--json FICHIER] [-j N] [--tous-formats] DOSSIER\n"
     "Liste les images JPEG sous DOSSIER avec leur date de prise de vue.\n"
     "\n"
     "  --csv FICHIER  écrit aussi le catalogue CSV dans FICHIER ;\n"
     "                 avec « - », écrit le texte CSV sur la sortie standard\n"
     "                 à la place de la liste\n"
+    "  --json FICHIER écrit aussi un objet JSON par image (JSON Lines) dans\n"
+    "                 FICHIER ; avec « - », sur la sortie standard à la place\n"
+    "                 de la liste (pas avec --csv -)\n"
     "  -j, --fils N   lit dossiers et images avec N fils au plus (1 : un seul) ;\n"
     "                 par défaut, le programme choisit\n"
     "  --tous-formats liste aussi les images HEIC, HEIF, AVIF, TIFF, DNG, PNG,\n"
@@ -59,6 +62,12 @@ ResultatOptions LireOptions(const std::vector<std::string>& Arguments) {
             Lues.FichierCSV = Arguments[++I];
         } else if (Argument.rfind("--csv=", 0) == 0) {
             Lues.FichierCSV = Argument.substr(6);
+        } else if (Argument == "--json") {
+            if (I + 1 >= Arguments.size())
+                return {std::nullopt, "l'option --json demande un nom de fichier"};
+            Lues.FichierJSON = Arguments[++I];
+        } else if (Argument.rfind("--json=", 0) == 0) {
+            Lues.FichierJSON = Argument.substr(7);
         } else if (Argument == "-j" || Argument == "--fils" || Argument.rfind("--fils=", 0) == 0) {
             const bool Accole = Argument.size() > 6 && Argument[6] == '=';
             if (!Accole && I + 1 >= Arguments.size())
@@ -75,6 +84,10 @@ ResultatOptions LireOptions(const std::vector<std::string>& Arguments) {
     if (Dossiers.size() > 1) return {std::nullopt, "un seul dossier à la fois"};
     if (Lues.FichierCSV && Lues.FichierCSV->empty())
         return {std::nullopt, "l'option --csv demande un nom de fichier"};
+    if (Lues.FichierJSON && Lues.FichierJSON->empty())
+        return {std::nullopt, "l'option --json demande un nom de fichier"};
+    if (Lues.FichierCSV == "-" && Lues.FichierJSON == "-")
+        return {std::nullopt, "--csv - et --json - ne peuvent pas partager la sortie standard"};
     Lues.Dossier = Dossiers.front();
     return {Lues, {}};
 }

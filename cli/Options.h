@@ -13,9 +13,10 @@ enum class CodeSortie : int { Succes = 0, Erreur = 1, Usage = 2 };
 struct Options {
     enum class Action { Catalogue, Aide, Version } Action = Action::Catalogue;
     std::string Dossier;
-    std::optional<std::string> FichierCSV;  // "-" : le texte CSV sur la sortie standard
-    std::size_t FilsDeLecture = 0;          // 0 : le moteur choisit
-    bool TousFormats = false;               // sinon, les seuls JPEG
+    std::optional<std::string> FichierCSV;   // "-" : le texte CSV sur la sortie standard
+    std::optional<std::string> FichierJSON;  // "-" : les lignes JSON sur la sortie standard
+    std::size_t FilsDeLecture = 0;           // 0 : le moteur choisit
+    bool TousFormats = false;                // sinon, les seuls JPEG
 };
 
 struct ResultatOptions {

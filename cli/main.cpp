@@ -18,6 +18,9 @@
 #include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/sorties/FichierCsv.h"
 #include "catalogue/sorties/MessageErreur.h"
+#include "catalogue/sorties/SortieCsv.h"
+#include "catalogue/sorties/SortieJson.h"
+#include "catalogue/sorties/SortieListe.h"
 #include "catalogue/systeme/SignauxDeFin.h"
 
 namespace {
@@ -84,8 +87,20 @@ class LigneDeProgression {
     std::chrono::steady_clock::time_point DernierAffichage{};
 };
 
+// Sur la sortie standard : le CSV ou le JSON quand « - » le demande, sinon la liste.
+enum class SurLaSortie { Liste, Csv, Json };
+
 CodeSortie Cataloguer(const cli::Options& Options) {
-    catalogue::TextesCatalogue Textes;
+    const SurLaSortie Sortie = Options.FichierCSV == "-"    ? SurLaSortie::Csv
+                               : Options.FichierJSON == "-" ? SurLaSortie::Json
+                                                            : SurLaSortie::Liste;
+    catalogue::SortieListe Liste;
+    catalogue::SortieCsv Csv;
+    catalogue::SortieJson Json;
+    std::vector<catalogue::SortieCatalogue*> Sorties;
+    if (Sortie == SurLaSortie::Liste) Sorties.push_back(&Liste);
+    if (Options.FichierCSV) Sorties.push_back(&Csv);
+    if (Options.FichierJSON) Sorties.push_back(&Json);
     {
         LigneDeProgression Progression;
         catalogue::SuiviCatalogue Suivi;
@@ -95,13 +110,21 @@ CodeSortie Cataloguer(const cli::Options& Options) {
         catalogue::OptionsCatalogue Reglages;
         Reglages.FilsDeLecture = Options.FilsDeLecture;
         Reglages.TousFormats = Options.TousFormats;
-        Textes = catalogue::ListerImagesJpeg(Options.Dossier, Reglages, &Suivi);
+        catalogue::Cataloguer(Options.Dossier, Sorties, Reglages, &Suivi);
     }
-    const bool CsvSurSortie = Options.FichierCSV && *Options.FichierCSV == "-";
-    if (Options.FichierCSV && !CsvSurSortie)
-        catalogue::EcrireFichierCSV(*Options.FichierCSV, Textes.CSV);
-    return FinirLaSortie(CsvSurSortie ? Ecrire(stdout, Textes.CSV)
-                                      : EcrireSansRetoursChariot(stdout, Textes.TXT));
+    if (Options.FichierCSV && Sortie != SurLaSortie::Csv)
+        catalogue::EcrireFichierCSV(*Options.FichierCSV, Csv.Texte());
+    if (Options.FichierJSON && Sortie != SurLaSortie::Json)
+        catalogue::EcrireFichierAtomique(*Options.FichierJSON, Json.Texte());
+    switch (Sortie) {
+        case SurLaSortie::Csv:
+            return FinirLaSortie(Ecrire(stdout, Csv.Texte()));
+        case SurLaSortie::Json:
+            return FinirLaSortie(Ecrire(stdout, Json.Texte()));
+        case SurLaSortie::Liste:
+            break;
+    }
+    return FinirLaSortie(EcrireSansRetoursChariot(stdout, Liste.Texte()));
 }
 
 CodeSortie Executer(const std::vector<std::string>& Arguments) {

@@ -1,11 +1,11 @@
-# Complétion bash de clicharbre-cli : les options, un fichier après --csv,
+# Complétion bash de clicharbre-cli : les options, un fichier après --csv et --json,
 # un dossier sinon, puisque le programme n'attend qu'un dossier.
 _clicharbre_cli() {
     local cur prev words cword split
     _init_completion -s || return
 
     case $prev in
-        --csv)
+        --csv | --json)
             _filedir
             return
             ;;
@@ -17,7 +17,7 @@ _clicharbre_cli() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--csv --fils -j --tous-formats --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--csv --json --fils -j --tous-formats --help --version' -- "$cur"))
         return
     fi
     _filedir -d

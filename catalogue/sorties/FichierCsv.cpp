@@ -255,7 +255,10 @@ void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV) 
 
 void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV,
                       const std::string& JeuDeCaracteres) {
-    const std::string Octets = EncoderTexteCSV(TexteCSV, JeuDeCaracteres);
+    EcrireFichierAtomique(NomFichier, EncoderTexteCSV(TexteCSV, JeuDeCaracteres));
+}
+
+void EcrireFichierAtomique(const std::string& NomFichier, std::string_view Octets) {
     if (NomFichier.empty()) ErreurCreation(NomFichier, ENOENT);
     if (NomFichier.find('\0') != std::string::npos) ErreurCreation(NomFichier, EINVAL);
     // Le fichier au bout des liens : c'est lui que l'on remplace, les liens restent.

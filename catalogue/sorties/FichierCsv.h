@@ -19,5 +19,7 @@ std::string EncoderTexteCSV(std::string_view TexteCSV, const std::string& JeuDeC
 void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV);
 void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV,
                       const std::string& JeuDeCaracteres);
+// Les octets tels quels (JSON...), remplacés de même et avec les mêmes erreurs.
+void EcrireFichierAtomique(const std::string& NomFichier, std::string_view Octets);
 
 }  // namespace catalogue
