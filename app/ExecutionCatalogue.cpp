@@ -11,6 +11,7 @@ namespace {
 catalogue::OptionsCatalogue Reglages(bool TousFormats) {
     catalogue::OptionsCatalogue Options;
     Options.TousFormats = TousFormats;
+    Options.EntreesDesLignes = true;
     return Options;
 }
 
@@ -73,6 +74,8 @@ bool ExecutionCatalogue::ArretDemande() const noexcept { return Partage_->ArretD
 
 ExecutionCatalogue::Resultat& ExecutionCatalogue::LireResultat() { return Partage_->Sortie; }
 
+const std::string& ExecutionCatalogue::DossierRacine() const { return Partage_->DossierRacine; }
+
 int ExecutionCatalogue::FilsLaisses() noexcept { return FilsEncoreLaisses; }
 
 void ExecutionCatalogue::Executer(const std::shared_ptr<Partage>& Commun) noexcept {
@@ -86,6 +89,7 @@ void ExecutionCatalogue::Executer(const std::shared_ptr<Partage>& Commun) noexce
         catalogue::TextesCatalogue Textes =
             Commun->Lister(Commun->DossierRacine, Commun->Options, &Suivi);
         Sortie.TexteCSV = std::move(Textes.CSV);
+        Sortie.Entrees = std::move(Textes.Entrees);
         // L'index des lignes se fait ici pour ne pas figer la fenêtre sur une longue liste ;
         // le texte lui-même passe sans copie.
         Sortie.TexteMemo = TexteIndexe(std::move(Textes.TXT));

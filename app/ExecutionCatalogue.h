@@ -19,6 +19,7 @@ class ExecutionCatalogue : public QObject {
     struct Resultat {
         TexteIndexe TexteMemo;      // la liste arborescente, prête pour Memo1
         std::string TexteCSV;       // vide après une erreur
+        std::string Entrees;        // l'entrée de chaque ligne de la liste (SortieEntrees)
         std::exception_ptr Erreur;  // nul : le parcours a réussi
     };
 
@@ -37,6 +38,8 @@ class ExecutionCatalogue : public QObject {
     // puis laissé à son retour. Une seule fois ; la destruction le fait sinon.
     void Lacher(std::chrono::milliseconds Attente) noexcept;
     bool ArretDemande() const noexcept;
+    // Le dossier tel que le moteur le parcourt (chemin absolu) : les entrées sont sous lui.
+    const std::string& DossierRacine() const;
     // Valide après Terminee.
     Resultat& LireResultat();
     // Fils de parcours lâchés encore en vie : le programme les laisse au noyau en sortant.

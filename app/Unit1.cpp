@@ -24,6 +24,8 @@
 #include "app/VueListe.h"
 #include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/sorties/FichierCsv.h"
+#include "catalogue/sorties/SortieEntrees.h"
+#include "catalogue/systeme/Chemins.h"
 
 std::string CSVGlobal;
 TForm1* Form1 = nullptr;
@@ -198,7 +200,20 @@ void TForm1::TerminerParcours() {
     if (Resultat.Erreur) std::rethrow_exception(Resultat.Erreur);
     Memo1->DefinirTexte(std::move(Resultat.TexteMemo));
     CSVGlobal = std::move(Resultat.TexteCSV);
+    EntreesAffichees_ = std::move(Resultat.Entrees);
+    RacineAffichee_ = catalogue::CheminComplet(Execution->DossierRacine());
     CatalogueAffiche_ = true;
+}
+
+std::optional<std::string> TForm1::CheminDeLaLigne(std::size_t Ligne) const {
+    if (!CatalogueAffiche_) return std::nullopt;
+    const std::optional<std::string> Relatif = catalogue::CheminDeLaLigne(EntreesAffichees_, Ligne);
+    if (!Relatif) return std::nullopt;
+    if (*Relatif == "/") return RacineAffichee_;
+    const std::string Racine = RacineAffichee_ == "/" ? "" : RacineAffichee_;
+    std::string Chemin = Racine + "/" + *Relatif;
+    if (Chemin.size() > 1 && Chemin.back() == '/') Chemin.pop_back();
+    return Chemin;
 }
 
 void TForm1::Annuler() {

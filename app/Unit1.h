@@ -47,6 +47,9 @@ class TForm1 : public QWidget {
     void Button2Click(QObject* Sender);
     void Annuler();
     bool ParcoursEnCours() const { return Execution_ != nullptr; }
+    // Le chemin, en octets, de ce que montre la ligne Ligne de Memo1 (0 : la racine) ; rien
+    // hors des lignes d'un catalogue.
+    std::optional<std::string> CheminDeLaLigne(std::size_t Ligne) const;
 
   signals:
     // Un parcours est fini, quelle qu'en soit l'issue, erreur éventuelle déjà montrée.
@@ -71,6 +74,9 @@ class TForm1 : public QWidget {
     std::optional<CurseurOccupe> Curseur_;
     // Un parcours a réussi : sa liste est à l'écran et son CSV dans CSVGlobal.
     bool CatalogueAffiche_ = false;
+    // Sa racine et l'entrée de chaque ligne, remplacées avec Memo1 et CSVGlobal.
+    std::string RacineAffichee_;
+    std::string EntreesAffichees_;
 };
 
 // L'unique fenêtre du programme, tant qu'elle existe.

@@ -22,6 +22,7 @@
 #include "catalogue/parcours/TriDesNoms.h"
 #include "catalogue/sorties/NomAffichable.h"
 #include "catalogue/sorties/SortieCsv.h"
+#include "catalogue/sorties/SortieEntrees.h"
 #include "catalogue/sorties/SortieListe.h"
 #include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/Chemins.h"
@@ -147,9 +148,11 @@ TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const Options
                                  const SuiviCatalogue* Suivi) {
     SortieListe Liste;
     SortieCsv Csv;
-    SortieCatalogue* const Sorties[] = {&Liste, &Csv};
+    SortieEntrees Entrees;
+    std::vector<SortieCatalogue*> Sorties = {&Liste, &Csv};
+    if (Options.EntreesDesLignes) Sorties.push_back(&Entrees);
     Cataloguer(DossierRacine, Sorties, Options, Suivi);
-    return {std::move(Liste.Texte()), std::move(Csv.Texte())};
+    return {std::move(Liste.Texte()), std::move(Csv.Texte()), std::move(Entrees.Texte())};
 }
 
 int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) {

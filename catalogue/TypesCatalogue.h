@@ -40,6 +40,8 @@ struct OptionsCatalogue {
     std::size_t FilsDeLecture = 0;
     // Les images de tous les formats reconnus, et non seulement les JPEG.
     bool TousFormats = false;
+    // Donner aussi l'entrée de chaque ligne de la liste (pour la fenêtre).
+    bool EntreesDesLignes = false;
     // Pour les essais : appelée avant la lecture de chaque image, sur le fil qui la lit.
     std::function<void()> AvantLectureImage;
 };
@@ -48,6 +50,8 @@ struct OptionsCatalogue {
 struct TextesCatalogue {
     std::string TXT;
     std::string CSV;
+    // Avec OptionsCatalogue::EntreesDesLignes : l'entrée de chaque ligne de TXT (SortieEntrees).
+    std::string Entrees;
 };
 
 }  // namespace catalogue

@@ -37,7 +37,7 @@ struct Blocage {
             Moi->Entre = true;
             Moi->Changement.notify_all();
             Moi->Changement.wait(Verrou, [&] { return Moi->Relache; });
-            return catalogue::TextesCatalogue{"[rien]\r\n", ""};
+            return catalogue::TextesCatalogue{"[rien]\r\n", "", ""};
         };
     }
     bool AttendreEntree() {

@@ -68,6 +68,21 @@ class TestCommandes : public QObject {
         QVERIFY(E.T.Messages.isEmpty());
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(Fenetre.Button1->isEnabled() && Fenetre.Button2->isEnabled());
+
+        // Chaque ligne mène à ce qu'elle montre : la racine, un dossier ou une image, dont le
+        // nom finit la ligne.
+        const QStringList Lignes = Fenetre.Memo1->Texte().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(Fenetre.CheminDeLaLigne(0), QFile::encodeName(E.Racine.path()).toStdString());
+        for (qsizetype I = 0; I < Lignes.size(); ++I) {
+            const std::optional<std::string> Chemin =
+                Fenetre.CheminDeLaLigne(static_cast<std::size_t>(I));
+            QVERIFY(Chemin);
+            QVERIFY(QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(*Chemin))));
+            const QString Nom =
+                QFileInfo(QFile::decodeName(QByteArray::fromStdString(*Chemin))).fileName();
+            QVERIFY2(Lignes[I].contains(Nom), qPrintable(Lignes[I] + u" / "_qs + Nom));
+        }
+        QVERIFY(!Fenetre.CheminDeLaLigne(static_cast<std::size_t>(Lignes.size())));
     }
 
     void dossierAnnuleNeChangeRien() {

@@ -150,7 +150,7 @@ TEST(LigneCsv, ParcoursMetLApostropheAuxDossiersEtAuxFichiers) {
                             "R/+33/@a \"b\"/\rretour/x=y.jpg"})
         tests::FixerDateModification(Temp.CreerFichier(Nom), 1577836800);  // 01/01/2020 00:00:00
 
-    const auto [TXT, CSV] = catalogue::ListerImagesJpeg(Temp / "R");
+    const auto [TXT, CSV, Entrees] = catalogue::ListerImagesJpeg(Temp / "R");
     EXPECT_EQ(
         CSV,
         "\"\";\"\";\"\";\"'=1+1.jpg\";\"01/01/2020\";\"00:00:00\"\r\n"

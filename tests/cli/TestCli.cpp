@@ -44,7 +44,7 @@ class LigneDeCommande : public ::testing::Test {
 
 TEST_F(LigneDeCommande, ListeEtCsvDesPhotosSontCeuxDuMoteur) {
     SAUTER_SANS_PHOTOS();
-    const auto [TXT, CSV] = catalogue::ListerImagesJpeg(CLICHARBRE_PHOTOS);
+    const auto [TXT, CSV, Entrees] = catalogue::ListerImagesJpeg(CLICHARBRE_PHOTOS);
     ASSERT_FALSE(CSV.empty());
 
     const ResultatProcessus Liste = Cli({CLICHARBRE_PHOTOS});
