@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "catalogue/Exceptions.h"
 #include "catalogue/SuiviDuParcours.h"
 #include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/entetes/FormatsImage.h"
-#include "catalogue/lecture/BudgetDescripteurs.h"
+#include "catalogue/lecture/PolitiqueDesFils.h"
 #include "catalogue/lecture/ReserveDeFils.h"
 #include "catalogue/parcours/ArbreEnMemoire.h"
 #include "catalogue/parcours/DatesDesImages.h"
@@ -24,33 +23,12 @@
 #include "catalogue/sorties/SortieCsv.h"
 #include "catalogue/sorties/SortieEntrees.h"
 #include "catalogue/sorties/SortieListe.h"
-#include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/Chemins.h"
 #include "catalogue/systeme/DecodageNoms.h"
-#include "catalogue/systeme/PartageReseau.h"
 
 namespace catalogue {
 
 namespace {
-
-// Chaque fil tient au moins trois descripteurs à la fois (un dossier, son anneau et une
-// image) ; au-delà de quelques centaines de fils, rien ne se gagne plus.
-constexpr std::size_t FilsAuPlus = 256;
-constexpr std::size_t DescripteursParFil = 3;
-
-// 0 : pas de réserve, tout sur le fil appelant.
-std::size_t FilsDeLaReserve(std::size_t Demandes, bool AvecAnneau) {
-    std::size_t Fils = Demandes == 0 ? FilsDeLectureParDefaut(AvecAnneau) : Demandes;
-    Fils = std::min({Fils, FilsAuPlus, DescripteursDuParcours() / DescripteursParFil});
-    return Fils <= 1 ? 0 : Fils;
-}
-
-// Sur un partage, l'anneau ne fait que confier chaque requête à un fil du noyau, l'une après
-// l'autre : des fils à nous, un par requête en cours, font mieux (1 000 images à 1 ms par
-// requête : 0,16 s contre 0,22 s avec l'anneau et 32 fils).
-bool AnneauPourLeDossier(const std::string& Racine) {
-    return !EstSurUnPartage(Racine) && AnneauES::Creer(1) != nullptr;
-}
 
 NomCatalogue NomDans(const ArbreEnMemoire& Arbre, const NomEnMemoire& Nom) {
     return {std::string_view(Arbre.Octets(Nom), Nom.Longueur), Arbre.Texte(Nom)};
@@ -109,16 +87,8 @@ bool EstDossierExistant(const std::string& Chemin) {
 
 }  // namespace
 
-// Sur un partage où chaque requête attend 1 ou 5 ms, 32 fils font mieux que 16 et autant
-// que 64 (1 000 images : 0,15 s contre 0,19 s à 1 ms ; 0,34 s contre 0,57 s à 5 ms). Sur
-// un disque local, la régulation n'en fait travailler qu'autant que de cœurs.
-// Avec l'anneau du noyau, chaque fil garde à lui seul un groupe d'images en cours : deux par
-// cœur suffisent (mesuré à froid sur 20 000 images : 4 fils, 0,47 s ; jusqu'à 32, 0,64 s).
-// Sans lui, chaque requête en cours est un fil qui l'attend.
 std::size_t FilsDeLectureParDefaut(bool AvecAnneau) {
-    const std::size_t Coeurs = std::max(1u, std::thread::hardware_concurrency());
-    if (AvecAnneau) return 2 * Coeurs;
-    return std::max<std::size_t>(32, 4 * Coeurs);
+    return PolitiqueDesFils::DuProcessus().FilsParDefaut(AvecAnneau);
 }
 
 void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* const> Sorties,
@@ -135,9 +105,9 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
     const std::string_view Texte = DecodageNoms(Jeu).Texte(OctetsRacine, TexteRacine);
     // L'arbre avant la réserve : les fils lisent ses noms jusqu'à leur fin.
     ArbreEnMemoire Arbre(Racine);
-    const bool AvecAnneau = AnneauPourLeDossier(Racine);
-    ReserveDeFils Reserve(FilsDeLaReserve(Options.FilsDeLecture, AvecAnneau), Jeu,
-                          Suivi ? Suivi->ArretDemande : nullptr, AvecAnneau);
+    const ChoixDesFils Choix =
+        PolitiqueDesFils::DuProcessus().Choisir(Racine, Options.FilsDeLecture);
+    ReserveDeFils Reserve(Choix, Jeu, Suivi ? Suivi->ArretDemande : nullptr);
     Progression Compte;
     ListerArbre(Arbre, Reserve, Options.TousFormats, Suivi, Compte);
     Compte.Etape = Progression::Passe::Lecture;
@@ -157,7 +127,7 @@ TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const Options
 
 int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) {
     ArbreEnMemoire Arbre(DossierCourant);
-    ReserveDeFils Reserve(0, JeuDesNoms(), nullptr, false);
+    ReserveDeFils Reserve(ChoixDesFils{}, JeuDesNoms(), nullptr);
     Progression Compte;
     ListerArbre(Arbre, Reserve, false, nullptr, Compte);
     return NiveauCourant + Arbre.ProfondeurMax();

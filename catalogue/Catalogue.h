@@ -14,7 +14,7 @@
 namespace catalogue {
 
 // Fils de lecture que le moteur prend quand on le laisse choisir, selon que chaque fil a
-// l'anneau du noyau ou non.
+// l'anneau du noyau ou non, d'après les cœurs permis au processus (PolitiqueDesFils).
 std::size_t FilsDeLectureParDefaut(bool AvecAnneau);
 
 // Vérifie la racine puis la parcourt, donnant chaque dossier puis ses images, dans l'ordre

@@ -6,8 +6,8 @@
 #include <thread>
 #include <utility>
 
-#include "catalogue/lecture/RegulationDesFils.h"
 #include "catalogue/SuiviDuParcours.h"
+#include "catalogue/lecture/RegulationDesFils.h"
 
 namespace catalogue {
 
@@ -25,11 +25,11 @@ struct ReserveDeFils::Fil {
 // d'arrêt de l'appelant n'en est pas : elle lui parvient par l'abandon, que l'appelant pose
 // dès qu'il la voit ; un fil ne lit rien de ce que l'appelant libérera.
 struct ReserveDeFils::Etat {
-    Etat(std::string Jeu, bool Anneau, std::size_t Max)
+    Etat(std::string Jeu, const ChoixDesFils& Choix)
         : JeuDesNoms(std::move(Jeu)),
-          AvecAnneau(Anneau),
-          FilsMax(Max),
-          Regulation(std::thread::hardware_concurrency(), Max) {
+          AvecAnneau(Choix.AvecAnneau),
+          FilsMax(Choix.Fils),
+          Regulation(Choix.Coeurs, Choix.Fils) {
         Fils.reserve(FilsMax);
         AuRepos.reserve(FilsMax);
     }
@@ -70,14 +70,14 @@ double ReserveDeFils::ExecuterEtMesurer(Travail& T, OutilsDeLecture& Outils) {
     return ReleveDuFil::Maintenant().OccupationDepuis(Debut);
 }
 
-ReserveDeFils::ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
-                             const std::atomic<bool>* ArretDemande, bool AvecAnneau)
-    : AvecAnneau_(AvecAnneau),
-      FilsMax_(NombreDeFils),
+ReserveDeFils::ReserveDeFils(const ChoixDesFils& Choix, const std::string& JeuDesNoms,
+                             const std::atomic<bool>* ArretDemande)
+    : AvecAnneau_(Choix.AvecAnneau),
+      FilsMax_(Choix.Fils),
       ArretDemande_(ArretDemande),
-      Etat_(std::make_shared<Etat>(JeuDesNoms, AvecAnneau, NombreDeFils)),
+      Etat_(std::make_shared<Etat>(JeuDesNoms, Choix)),
       OutilsDeLAppelant_(JeuDesNoms, ArretDemande, Etat_->Abandon,
-                         AvecAnneau && NombreDeFils == 0) {
+                         Choix.AvecAnneau && Choix.Fils == 0) {
     std::unique_lock Verrou(Etat_->Acces);
     try {
         while (Etat_->Fils.size() < Etat_->Regulation.Permis()) Lancer(Etat_);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/entetes/LecteurEnTete.h"
+#include "catalogue/lecture/PolitiqueDesFils.h"
 #include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/DecodageNoms.h"
 
@@ -82,9 +83,10 @@ class ReserveDeFils {
     // est notée de même. Avec des fils, autant travaillent à la fois que la régulation le
     // permet : un par cœur au départ, les autres lancés quand elle les permet et que du
     // travail les attend (un parcours à chaud n'a pas à payer des dizaines de fils).
-    // AvecAnneau : chaque fil qui lit des images prend l'anneau du noyau, s'il en offre un.
-    ReserveDeFils(std::size_t NombreDeFils, const std::string& JeuDesNoms,
-                  const std::atomic<bool>* ArretDemande, bool AvecAnneau);
+    // Choix : les fils (0 : aucun), l'anneau que prend chaque fil qui lit des images s'il en
+    // offre un, les cœurs de la régulation ; fait une fois pour le parcours.
+    ReserveDeFils(const ChoixDesFils& Choix, const std::string& JeuDesNoms,
+                  const std::atomic<bool>* ArretDemande);
     // Les travaux pas encore pris sont oubliés ; ceux en cours finissent leur requête,
     // attendus PatienceDeFin au plus : un fil encore bloqué est laissé à son retour, qui ne
     // touche plus qu'à ce qu'il partage avec la réserve et à son travail.
