@@ -27,16 +27,15 @@ EnTeteImage QuelQueSoitLeBut(SourceOctets& Source, Lecture /*Mode*/) {
 // sans entrer dans les données de l'image. La meta d'un téléphone (12 Mpx en tuiles) fait
 // moins de 4 Kio : 8 laissent de la marge sans lire loin dans mdat.
 constexpr std::array<FamilleImage, 6> Familles = {{
-    {FormatImage::Jpeg, "jpeg", "jpg jpeg", "JPEG", ParcourirSegmentsJpeg,
+    {FormatImage::Jpeg, "jpeg", "jpg jpeg", "JPEG", "", ParcourirSegmentsJpeg,
      SourceDescripteur::MorceauJpeg, BudgetLecture, true},
-    {FormatImage::Isobmff, "isobmff", "heic heif hif avif cr3", "HEIC HEIF AVIF CR3",
+    {FormatImage::Isobmff, "isobmff", "heic heif hif avif cr3", "HEIC HEIF AVIF", "CR3",
      QuelQueSoitLeBut<ParcourirIsobmff>, 8 * Kio, 0, false},
-    {FormatImage::Tiff, "tiff", "tif tiff dng cr2 nef nrw arw orf rw2 pef srw",
-     "TIFF DNG CR2 NEF NRW ARW ORF RW2 PEF SRW", QuelQueSoitLeBut<ParcourirTiff>, 16 * Kio, 0,
-     false},
-    {FormatImage::Raf, "raf", "raf", "RAF", ParcourirRaf, 16 * Kio, 0, false},
-    {FormatImage::Png, "png", "png", "PNG", QuelQueSoitLeBut<ParcourirPng>, 16 * Kio, 0, false},
-    {FormatImage::WebP, "webp", "webp", "WebP", QuelQueSoitLeBut<ParcourirWebP>, 16 * Kio, 0,
+    {FormatImage::Tiff, "tiff", "tif tiff dng cr2 nef nrw arw orf rw2 pef srw", "TIFF DNG",
+     "CR2 NEF NRW ARW ORF RW2 PEF SRW", QuelQueSoitLeBut<ParcourirTiff>, 16 * Kio, 0, false},
+    {FormatImage::Raf, "raf", "raf", "", "RAF", ParcourirRaf, 16 * Kio, 0, false},
+    {FormatImage::Png, "png", "png", "PNG", "", QuelQueSoitLeBut<ParcourirPng>, 16 * Kio, 0, false},
+    {FormatImage::WebP, "webp", "webp", "WebP", "", QuelQueSoitLeBut<ParcourirWebP>, 16 * Kio, 0,
      false},
 }};
 

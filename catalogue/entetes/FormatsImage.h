@@ -32,8 +32,10 @@ struct FamilleImage {
     std::string_view Nom;
     // En minuscules, sans le point, séparées par une espace ; reconnues en toute casse.
     std::string_view Extensions;
-    // Les noms que l'aide, le README, les manuels et la description du paquet en donnent.
+    // Les noms que l'aide, le README, les manuels et la description du paquet en donnent,
+    // séparés par une espace : ses images, puis ses fichiers bruts d'appareil photo.
     std::string_view Appellations;
+    std::string_view Bruts;
     EnTeteImage (*Parcourir)(SourceOctets&, Lecture);
     // Premier read() d'un fichier de la famille.
     std::size_t Morceau;

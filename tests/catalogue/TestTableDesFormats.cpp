@@ -49,7 +49,8 @@ TEST(TableDesFormats, ChaqueExtensionMeneASaFamilleEnToutesCasses) {
         EXPECT_GT(Famille.Morceau, 0U) << Famille.Nom;
         EXPECT_EQ(catalogue::MorceauDe(Famille.Format), Famille.Morceau) << Famille.Nom;
         EXPECT_EQ(Famille.SansOption, Famille.Format == FormatImage::Jpeg) << Famille.Nom;
-        EXPECT_FALSE(Mots(Famille.Appellations).empty()) << Famille.Nom;
+        EXPECT_FALSE(Mots(Famille.Appellations).empty() && Mots(Famille.Bruts).empty())
+            << Famille.Nom;
         ASSERT_FALSE(Mots(Famille.Extensions).empty()) << Famille.Nom;
         for (const std::string& Extension : Mots(Famille.Extensions)) {
             EXPECT_TRUE(Vues.insert(Extension).second) << "deux fois : " << Extension;

@@ -32,14 +32,15 @@ TEST(Documentation, ChaqueTexteNommeChaqueFormatDeLaTable) {
         std::string Nom;
         std::string Texte;
     };
-    std::vector<Document> Documents = {{"--help", cli::TexteAide}};
+    std::vector<Document> Documents = {{"--help", cli::TexteAide()}};
     for (const char* Fichier : {"README.md", "paquet/clicharbre-cli.1", "paquet/clicharbre.1",
                                 "paquet/Paquet.cmake", "paquet/clicharbre.metainfo.xml.in"}) {
         Documents.push_back({Fichier, tests::LireFichier(Sources + "/" + Fichier)});
         ASSERT_FALSE(Documents.back().Texte.empty()) << Fichier;
     }
     for (const catalogue::FamilleImage& Famille : catalogue::FamillesImage()) {
-        std::istringstream Flux{std::string(Famille.Appellations)};
+        std::istringstream Flux{std::string(Famille.Appellations) + " " +
+                                std::string(Famille.Bruts)};
         for (std::string Appellation; Flux >> Appellation;)
             for (const Document& D : Documents)
                 EXPECT_TRUE(NommeLeMot(D.Texte, Appellation))
