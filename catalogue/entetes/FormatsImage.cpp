@@ -26,7 +26,7 @@ EnTeteImage QuelQueSoitLeBut(SourceOctets& Source, Lecture /*Mode*/) {
 // lisent d'un tenant jusqu'au budget ; pour les autres, assez pour les premières boîtes
 // sans entrer dans les données de l'image. La meta d'un téléphone (12 Mpx en tuiles) fait
 // moins de 4 Kio : 8 laissent de la marge sans lire loin dans mdat.
-constexpr std::array<FamilleImage, 6> Familles = {{
+constexpr auto Familles = std::to_array<FamilleImage>({
     {FormatImage::Jpeg, "jpeg", "jpg jpeg", "JPEG", "", ParcourirSegmentsJpeg,
      SourceDescripteur::MorceauJpeg, BudgetLecture, true},
     {FormatImage::Isobmff, "isobmff", "heic heif hif avif cr3", "HEIC HEIF AVIF", "CR3",
@@ -37,7 +37,7 @@ constexpr std::array<FamilleImage, 6> Familles = {{
     {FormatImage::Png, "png", "png", "PNG", "", QuelQueSoitLeBut<ParcourirPng>, 16 * Kio, 0, false},
     {FormatImage::WebP, "webp", "webp", "WebP", "", QuelQueSoitLeBut<ParcourirWebP>, 16 * Kio, 0,
      false},
-}};
+});
 
 constexpr bool DansLOrdreDeLEnumeration() {
     for (std::size_t I = 0; I < Familles.size(); ++I)
