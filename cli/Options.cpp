@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "catalogue/entetes/FormatsImage.h"
+
 namespace cli {
 
 namespace {
@@ -16,27 +18,77 @@ std::optional<std::size_t> LireNombreDeFils(std::string_view Texte) {
     return Nombre;
 }
 
+// Les mots de Texte, séparés par une espace, ajoutés à Liste séparés par une virgule.
+void AjouterALaListe(std::string_view Texte, std::string& Liste) {
+    while (!Texte.empty()) {
+        const std::size_t Espace = Texte.find(' ');
+        if (!Liste.empty()) Liste += ", ";
+        Liste += Texte.substr(0, Espace);
+        if (Espace == std::string_view::npos) break;
+        Texte.remove_prefix(Espace + 1);
+    }
+}
+
+// Texte coupé aux espaces en lignes de Largeur au plus, chacune après Retrait.
+std::string Habiller(std::string_view Texte, std::size_t Retrait, std::size_t Largeur) {
+    std::string Resultat;
+    std::size_t Colonne = Retrait;
+    while (!Texte.empty()) {
+        const std::size_t Espace = Texte.find(' ');
+        const std::string_view Mot = Texte.substr(0, Espace);
+        if (Colonne > Retrait && Colonne + 1 + Mot.size() > Largeur) {
+            Resultat += '\n';
+            Resultat.append(Retrait, ' ');
+            Colonne = Retrait;
+        } else if (Colonne > Retrait) {
+            Resultat += ' ';
+            ++Colonne;
+        }
+        Resultat += Mot;
+        Colonne += Mot.size();
+        if (Espace == std::string_view::npos) break;
+        Texte.remove_prefix(Espace + 1);
+    }
+    return Resultat;
+}
+
+std::string FormatsDeLOption() {
+    std::string Images;
+    std::string Bruts;
+    for (const catalogue::FamilleImage& Famille : catalogue::FamillesImage()) {
+        if (Famille.SansOption) continue;
+        AjouterALaListe(Famille.Appellations, Images);
+        AjouterALaListe(Famille.Bruts, Bruts);
+    }
+    std::string Texte = "liste aussi les images " + Images;
+    if (!Bruts.empty()) Texte += " et les fichiers bruts (" + Bruts + ")";
+    return Texte;
+}
+
 }  // namespace
 
-const char* const TexteAide =
-    "Usage : clicharbre-cli [--csv FICHIER] [--json FICHIER] [-j N] [--tous-formats] DOSSIER\n"
-    "Liste les images JPEG sous DOSSIER avec leur date de prise de vue.\n"
-    "\n"
-    "  --csv FICHIER  écrit aussi le catalogue CSV dans FICHIER ;\n"
-    "                 avec « - », écrit le texte CSV sur la sortie standard\n"
-    "                 à la place de la liste\n"
-    "  --json FICHIER écrit aussi un objet JSON par image (JSON Lines) dans\n"
-    "                 FICHIER ; avec « - », sur la sortie standard à la place\n"
-    "                 de la liste (pas avec --csv -)\n"
-    "  -j, --fils N   lit dossiers et images avec N fils au plus (1 : un seul) ;\n"
-    "                 par défaut, le programme choisit\n"
-    "  --tous-formats liste aussi les images HEIC, HEIF, AVIF, TIFF, DNG, PNG,\n"
-    "                 WebP et les fichiers bruts (CR2, CR3, NEF, NRW, ARW, ORF,\n"
-    "                 RW2, PEF, SRW, RAF)\n"
-    "  --help         affiche cette aide\n"
-    "  --version      affiche la version\n"
-    "\n"
-    "Codes de sortie : 0 réussite, 1 erreur, 2 mauvaise utilisation.\n";
+std::string TexteAide() {
+    // Les explications commencent à la colonne 17, les lignes en font 76 au plus.
+    return "Usage : clicharbre-cli [--csv FICHIER] [--json FICHIER] [-j N] [--tous-formats] "
+           "DOSSIER\n"
+           "Liste les images JPEG sous DOSSIER avec leur date de prise de vue.\n"
+           "\n"
+           "  --csv FICHIER  écrit aussi le catalogue CSV dans FICHIER ;\n"
+           "                 avec « - », écrit le texte CSV sur la sortie standard\n"
+           "                 à la place de la liste\n"
+           "  --json FICHIER écrit aussi un objet JSON par image (JSON Lines) dans\n"
+           "                 FICHIER ; avec « - », sur la sortie standard à la place\n"
+           "                 de la liste (pas avec --csv -)\n"
+           "  -j, --fils N   lit dossiers et images avec N fils au plus (1 : un seul) ;\n"
+           "                 par défaut, le programme choisit\n"
+           "  --tous-formats " +
+           Habiller(FormatsDeLOption(), 17, 76) +
+           "\n"
+           "  --help         affiche cette aide\n"
+           "  --version      affiche la version\n"
+           "\n"
+           "Codes de sortie : 0 réussite, 1 erreur, 2 mauvaise utilisation.\n";
+}
 
 ResultatOptions LireOptions(const std::vector<std::string>& Arguments) {
     Options Lues;

@@ -26,6 +26,7 @@ struct ResultatOptions {
 
 ResultatOptions LireOptions(const std::vector<std::string>& Arguments);
 
-extern const char* const TexteAide;
+// Le texte de --help ; les formats de --tous-formats viennent de la table des formats.
+std::string TexteAide();
 
 }  // namespace cli

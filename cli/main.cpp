@@ -136,7 +136,7 @@ CodeSortie Executer(const std::vector<std::string>& Arguments) {
     }
     switch (Resultat.Lues->Action) {
         case cli::Options::Action::Aide:
-            return FinirLaSortie(Ecrire(stdout, cli::TexteAide));
+            return FinirLaSortie(Ecrire(stdout, cli::TexteAide()));
         case cli::Options::Action::Version:
             return FinirLaSortie(Ecrire(stdout, "clicharbre-cli " CLICHARBRE_VERSION "\n"));
         case cli::Options::Action::Catalogue:

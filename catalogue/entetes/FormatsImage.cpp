@@ -1,33 +1,78 @@
 #include "catalogue/entetes/FormatsImage.h"
 
 #include <array>
-#include <cstddef>
+
+#include "catalogue/entetes/ConteneurIsobmff.h"
+#include "catalogue/entetes/ConteneurPng.h"
+#include "catalogue/entetes/ConteneurRaf.h"
+#include "catalogue/entetes/ConteneurTiff.h"
+#include "catalogue/entetes/ConteneurWebP.h"
+#include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/SourceOctets.h"
 
 namespace catalogue {
 
 namespace {
 
-struct Extension {
-    std::string_view Texte;  // en minuscules, sans le point
-    FormatImage Format;
-};
+constexpr std::size_t Kio = 1024;
 
-constexpr std::array<Extension, 21> Extensions = {{
-    {"jpg", FormatImage::Jpeg},     {"jpeg", FormatImage::Jpeg},   {"heic", FormatImage::Isobmff},
-    {"heif", FormatImage::Isobmff}, {"hif", FormatImage::Isobmff}, {"avif", FormatImage::Isobmff},
-    {"cr3", FormatImage::Isobmff},  {"tif", FormatImage::Tiff},    {"tiff", FormatImage::Tiff},
-    {"dng", FormatImage::Tiff},     {"cr2", FormatImage::Tiff},    {"nef", FormatImage::Tiff},
-    {"nrw", FormatImage::Tiff},     {"arw", FormatImage::Tiff},    {"orf", FormatImage::Tiff},
-    {"rw2", FormatImage::Tiff},     {"pef", FormatImage::Tiff},    {"srw", FormatImage::Tiff},
-    {"raf", FormatImage::Raf},      {"png", FormatImage::Png},     {"webp", FormatImage::WebP},
-}};
+// Ces conteneurs se lisent de même pour la date et pour tous les champs.
+template <EnTeteImage (*Parcours)(SourceOctets&)>
+EnTeteImage QuelQueSoitLeBut(SourceOctets& Source, Lecture /*Mode*/) {
+    return Parcours(Source);
+}
 
-// Plus longue extension du tableau : une plus longue n'y est pas.
-constexpr std::size_t ExtensionMax = 4;
+// Premier read() : tout l'en-tête d'un JPEG ordinaire, dont les segments se suivent et se
+// lisent d'un tenant jusqu'au budget ; pour les autres, assez pour les premières boîtes
+// sans entrer dans les données de l'image. La meta d'un téléphone (12 Mpx en tuiles) fait
+// moins de 4 Kio : 8 laissent de la marge sans lire loin dans mdat.
+constexpr auto Familles = std::to_array<FamilleImage>({
+    {FormatImage::Jpeg, "jpeg", "jpg jpeg", "JPEG", "", ParcourirSegmentsJpeg,
+     SourceDescripteur::MorceauJpeg, BudgetLecture, true},
+    {FormatImage::Isobmff, "isobmff", "heic heif hif avif cr3", "HEIC HEIF AVIF", "CR3",
+     QuelQueSoitLeBut<ParcourirIsobmff>, 8 * Kio, 0, false},
+    {FormatImage::Tiff, "tiff", "tif tiff dng cr2 nef nrw arw orf rw2 pef srw", "TIFF DNG",
+     "CR2 NEF NRW ARW ORF RW2 PEF SRW", QuelQueSoitLeBut<ParcourirTiff>, 16 * Kio, 0, false},
+    {FormatImage::Raf, "raf", "raf", "", "RAF", ParcourirRaf, 16 * Kio, 0, false},
+    {FormatImage::Png, "png", "png", "PNG", "", QuelQueSoitLeBut<ParcourirPng>, 16 * Kio, 0, false},
+    {FormatImage::WebP, "webp", "webp", "WebP", "", QuelQueSoitLeBut<ParcourirWebP>, 16 * Kio, 0,
+     false},
+});
+
+constexpr bool DansLOrdreDeLEnumeration() {
+    for (std::size_t I = 0; I < Familles.size(); ++I)
+        if (static_cast<std::size_t>(Familles[I].Format) != I) return false;
+    return true;
+}
+static_assert(DansLOrdreDeLEnumeration(), "une ligne par famille, dans l'ordre de FormatImage");
 
 char EnMinuscule(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
+bool MemeTexteSansCasse(std::string_view Minuscules, std::string_view Texte) {
+    if (Minuscules.size() != Texte.size()) return false;
+    for (std::size_t I = 0; I < Texte.size(); ++I)
+        if (EnMinuscule(Texte[I]) != Minuscules[I]) return false;
+    return true;
+}
+
+bool ParmiLesExtensions(std::string_view Extensions, std::string_view Suite) {
+    while (!Extensions.empty()) {
+        const std::size_t Espace = Extensions.find(' ');
+        if (MemeTexteSansCasse(Extensions.substr(0, Espace), Suite)) return true;
+        if (Espace == std::string_view::npos) break;
+        Extensions.remove_prefix(Espace + 1);
+    }
+    return false;
+}
+
 }  // namespace
+
+std::span<const FamilleImage> FamillesImage() { return Familles; }
+
+const FamilleImage& FamilleDe(FormatImage Format) {
+    const auto I = static_cast<std::size_t>(Format);
+    return I < Familles.size() ? Familles[I] : Familles[0];
+}
 
 std::optional<FormatImage> FormatSelonNom(std::string_view Nom, bool TousFormats) {
     // L'extension suit le dernier point du dernier élément du chemin.
@@ -36,14 +81,11 @@ std::optional<FormatImage> FormatSelonNom(std::string_view Nom, bool TousFormats
     if (Point == std::string_view::npos || (Barre != std::string_view::npos && Point < Barre))
         return std::nullopt;
     const std::string_view Suite = Nom.substr(Point + 1);
-    if (Suite.size() > ExtensionMax) return std::nullopt;
-    std::array<char, ExtensionMax> Minuscules{};
-    for (std::size_t I = 0; I < Suite.size(); ++I) Minuscules[I] = EnMinuscule(Suite[I]);
-    const std::string_view Texte(Minuscules.data(), Suite.size());
-    for (const Extension& E : Extensions)
-        if (E.Texte == Texte) {
-            if (!TousFormats && E.Format != FormatImage::Jpeg) return std::nullopt;
-            return E.Format;
+    if (Suite.empty()) return std::nullopt;
+    for (const FamilleImage& Famille : Familles)
+        if (ParmiLesExtensions(Famille.Extensions, Suite)) {
+            if (!TousFormats && !Famille.SansOption) return std::nullopt;
+            return Famille.Format;
         }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/entetes/SourceOctets.h"
 #include "catalogue/systeme/OuvertureFichier.h"
 
@@ -14,10 +15,11 @@ namespace catalogue {
 
 class OutilsDeLecture;
 
-// Une image à ouvrir dans son dossier : son nom et son d_type.
+// Une image à ouvrir dans son dossier : son nom, son d_type et son format.
 struct ImageAOuvrir {
     const char* Nom = nullptr;
     unsigned char Type = 0;
+    FormatImage Format = FormatImage::Jpeg;
 };
 
 class LectureAnticipee {

@@ -24,7 +24,7 @@ NomEnMemoire ArbreEnMemoire::Garder(const EntreeDossier& Entree) {
 }
 
 void ArbreEnMemoire::Ranger(std::uint32_t Dossier, const ContenuDossier& Contenu,
-                            const std::vector<EntreeDossier>& Images) {
+                            const std::vector<ImageListee>& Images) {
     DossierEnMemoire& Courant = Dossiers_[Dossier];
     Courant.Liste = Contenu.Lisible;
     Courant.Identite = {Contenu.Peripherique, Contenu.Inode, Contenu.DuNoyau};
@@ -33,7 +33,10 @@ void ArbreEnMemoire::Ranger(std::uint32_t Dossier, const ContenuDossier& Contenu
     Courant.PremierSousDossier = static_cast<std::uint32_t>(Dossiers_.size());
     Courant.NombreSousDossiers = static_cast<std::uint32_t>(Contenu.SousDossiers.size());
     const std::uint32_t Niveau = Courant.Niveau + 1;
-    for (const EntreeDossier& Image : Images) Images_.push_back(Garder(Image));
+    for (const ImageListee& Image : Images) {
+        Images_.push_back(Garder(Image.Entree));
+        Images_.back().Format = Image.Format;
+    }
     if (!Contenu.SousDossiers.empty()) ProfondeurMax_ = std::max(ProfondeurMax_, int(Niveau));
     // Courant n'est plus sûr : Dossiers_ grandit.
     for (const EntreeDossier& SousDossier : Contenu.SousDossiers) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/parcours/Descente.h"
 #include "catalogue/systeme/ListageDossier.h"
 
@@ -20,8 +21,15 @@ namespace catalogue {
 struct NomEnMemoire {
     std::uint64_t Debut = 0;
     std::uint16_t Longueur = 0;
-    std::uint16_t LongueurTexte = 0;  // 0 : le texte est le nom
-    unsigned char Type = 0;           // d_type de readdir
+    std::uint16_t LongueurTexte = 0;         // 0 : le texte est le nom
+    unsigned char Type = 0;                  // d_type de readdir
+    FormatImage Format = FormatImage::Jpeg;  // d'une image : donné par son nom au listage
+};
+
+// Une image trouvée en listant son dossier, avec le format que son nom lui donne.
+struct ImageListee {
+    EntreeDossier Entree;
+    FormatImage Format = FormatImage::Jpeg;
 };
 
 struct DossierEnMemoire {
@@ -45,7 +53,7 @@ class ArbreEnMemoire {
     // Range le contenu lu d'un dossier : ses images et ses sous-dossiers, déjà triés et
     // munis de leurs textes. Les sous-dossiers prennent des indices qui se suivent.
     void Ranger(std::uint32_t Dossier, const ContenuDossier& Contenu,
-                const std::vector<EntreeDossier>& Images);
+                const std::vector<ImageListee>& Images);
 
     const DossierEnMemoire& Dossier(std::uint32_t I) const { return Dossiers_[I]; }
     const NomEnMemoire& Image(std::uint64_t I) const { return Images_[I]; }

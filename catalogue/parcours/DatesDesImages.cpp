@@ -6,13 +6,13 @@
 #include <cstring>
 #include <utility>
 
+#include "catalogue/SuiviDuParcours.h"
+#include "catalogue/entetes/FormatsImage.h"
+#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/lecture/BudgetDescripteurs.h"
 #include "catalogue/lecture/DateImage.h"
 #include "catalogue/lecture/LectureAnticipee.h"
 #include "catalogue/lecture/LectureGroupee.h"
-#include "catalogue/SuiviDuParcours.h"
-#include "catalogue/entetes/FormatsImage.h"
-#include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/systeme/Descripteur.h"
 
 namespace catalogue {
@@ -94,17 +94,12 @@ class LotDImages : public Travail {
         return Images;
     }
 
-    static FormatImage FormatDe(const ImageAOuvrir& Image) {
-        // Le listage n'a gardé que des noms d'images retenues.
-        return FormatSelonNom(Image.Nom, true).value_or(FormatImage::Jpeg);
-    }
-
     // L'image I depuis son début, ouverte ; sinon le chemin ordinaire, qui s'en tient à la
     // date du fichier quand il ne peut pas la lire.
     std::optional<DateTrouvee> LireImage(const FichierOuvert& Image, int Dossier, std::size_t I,
                                        OutilsDeLecture& Outils) {
         return LireDateImageApresOuverture(Image, Dossier, Images[I].Nom, Images[I].Type,
-                                           FormatDe(Images[I]), Outils.Lecteur);
+                                           Images[I].Format, Outils.Lecteur);
     }
 
     bool LireUneAUne(int Dossier, OutilsDeLecture& Outils) {
@@ -133,7 +128,7 @@ class LotDImages : public Travail {
             const std::size_t Nombre = std::min(Groupe, Images.size() - Debut);
             Morceaux.clear();
             for (std::size_t K = 0; K < Nombre; ++K)
-                Morceaux.push_back(MorceauDe(FormatDe(Images[Debut + K])));
+                Morceaux.push_back(MorceauDe(Images[Debut + K].Format));
             LectureGroupee Lus(*Outils.Anneau, Dossier, std::span(Images).subspan(Debut, Nombre),
                                Morceaux, Outils.TamponsDuGroupe);
             AProlonger.Vider();
@@ -180,7 +175,7 @@ class LotDImages : public Travail {
     void EssayerSurLeDebut(const LectureGroupee& Lus, std::size_t Debut, std::size_t K,
                            OutilsDeLecture& Outils, Suite Ensuite, Suites& AProlonger) {
         const std::size_t I = Debut + K;
-        const FormatImage Format = FormatDe(Images[I]);
+        const FormatImage Format = Images[I].Format;
         if (Ensuite == Suite::Essayer) {
             const DateSurLeDebut Essai = LireDateSurLeDebut(Lus[K].Fichier, Format, Outils.Lecteur,
                                                             Lus[K].Octets, Lus[K].Etat);
@@ -240,7 +235,7 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         Images.reserve(static_cast<std::size_t>(Fin - ProchaineImage_));
         for (std::uint64_t I = ProchaineImage_; I < Fin; ++I) {
             const NomEnMemoire& Nom = Arbre_.Image(Dossier.PremiereImage + I);
-            Images.push_back({Arbre_.Octets(Nom), Nom.Type});
+            Images.push_back({Arbre_.Octets(Nom), Nom.Type, Nom.Format});
         }
         ProchaineImage_ = Fin;
         // À chaud, chaque image est ouverte à son tour : rien à demander d'avance.

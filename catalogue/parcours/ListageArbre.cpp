@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/SuiviDuParcours.h"
+#include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/lecture/BudgetDescripteurs.h"
 #include "catalogue/parcours/Descente.h"
-#include "catalogue/SuiviDuParcours.h"
 #include "catalogue/parcours/TriDesNoms.h"
-#include "catalogue/entetes/FormatsImage.h"
 
 namespace catalogue {
 
@@ -21,10 +21,8 @@ namespace {
 
 // Les noms lus dans le jeu de la locale servent au tri, à la liste et au CSV ; leurs
 // octets restent ceux du système de fichiers.
-void DonnerTextes(const DecodageNoms& Noms, std::vector<EntreeDossier>& Entrees) {
-    std::string Tampon;
-    for (EntreeDossier& E : Entrees)
-        if (Noms.Texte(E.Nom, Tampon).data() == Tampon.data()) E.Texte = Tampon;
+void DonnerTexte(const DecodageNoms& Noms, EntreeDossier& E, std::string& Tampon) {
+    if (Noms.Texte(E.Nom, Tampon).data() == Tampon.data()) E.Texte = Tampon;
 }
 
 // Un dossier à lister : le fil qui le prend l'ouvre, le lit, garde ses images, trie.
@@ -40,7 +38,7 @@ class ListageDUnDossier : public Travail {
     const std::uint32_t Dossier;
     bool Complet = false;  // faux : arrêté avant d'avoir lu
     ContenuDossier Contenu;
-    std::vector<EntreeDossier> Images;
+    std::vector<ImageListee> Images;
 
   protected:
     void Faire(OutilsDeLecture& Outils) override {
@@ -52,12 +50,15 @@ class ListageDUnDossier : public Travail {
         } while (!Contenu.Lisible && ReessayerFauteDeDescripteurs(Essais, Outils));
         Contenu.Flux.reset();
         for (EntreeDossier& Fichier : Contenu.Fichiers)
-            if (FormatSelonNom(Fichier.Nom, TousFormats_)) Images.push_back(std::move(Fichier));
+            if (const auto Format = FormatSelonNom(Fichier.Nom, TousFormats_))
+                Images.push_back({std::move(Fichier), *Format});
         Contenu.Fichiers = {};
-        DonnerTextes(Outils.Noms, Contenu.SousDossiers);
-        DonnerTextes(Outils.Noms, Images);
+        std::string Tampon;
+        for (EntreeDossier& SousDossier : Contenu.SousDossiers)
+            DonnerTexte(Outils.Noms, SousDossier, Tampon);
+        for (ImageListee& Image : Images) DonnerTexte(Outils.Noms, Image.Entree, Tampon);
         TrierEntrees(Contenu.SousDossiers);
-        TrierEntrees(Images);
+        TrierParNom(Images, [](const ImageListee& Image) { return Image.Entree.TexteDuNom(); });
         Complet = true;
     }
 

@@ -1,12 +1,12 @@
 // Rejoue chaque entrée qui a un jour fait tomber un fuzzer : aucune ne doit plus rien casser.
-// Celles du lecteur JPEG sont à la racine du dossier, celles d'un conteneur dans son sous-dossier.
+// Celles d'une famille sont dans le sous-dossier de son nom dans la table des formats.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <utility>
 #include <vector>
 
 #include "catalogue/dates/SourcesDeDate.h"
+#include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "outils/AffichageDates.h"
 #include "outils/DossierTemporaire.h"
@@ -18,12 +18,9 @@ using catalogue::FormatImage;
 TEST(RegressionsFuzz, ChaqueEntreeConnueSeLitSansFaute) {
     const std::filesystem::path Dossier = CLICHARBRE_REGRESSIONS_FUZZ;
     ASSERT_TRUE(std::filesystem::is_directory(Dossier));
-    const std::vector<std::pair<std::filesystem::path, FormatImage>> Cibles = {
-        {Dossier, FormatImage::Jpeg},          {Dossier / "isobmff", FormatImage::Isobmff},
-        {Dossier / "tiff", FormatImage::Tiff}, {Dossier / "raf", FormatImage::Raf},
-        {Dossier / "png", FormatImage::Png},   {Dossier / "webp", FormatImage::WebP},
-    };
-    for (const auto& [Sous, Format] : Cibles) {
+    for (const catalogue::FamilleImage& Famille : catalogue::FamillesImage()) {
+        const std::filesystem::path Sous = Dossier / Famille.Nom;
+        const FormatImage Format = Famille.Format;
         ASSERT_TRUE(std::filesystem::is_directory(Sous)) << Sous;
         for (const auto& Entree : std::filesystem::directory_iterator(Sous)) {
             const std::string Nom = Entree.path().filename().string();

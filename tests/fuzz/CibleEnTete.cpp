@@ -1,19 +1,31 @@
-// Cible libFuzzer : des octets quelconques passés au parcours d'un conteneur
-// (CLICHARBRE_FORMAT_FUZZ, un FormatImage), puis aux sources de la date et à leur choix ;
-// la lecture pour la date seule doit choisir la même.
+// Cible libFuzzer : des octets quelconques passés au parcours d'une famille de conteneurs
+// (CLICHARBRE_FAMILLE_FUZZ, son nom dans la table des formats), puis aux sources de la date
+// et à leur choix ; la lecture pour la date seule doit choisir la même.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/dates/SourcesDeDate.h"
+#include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/entetes/LecteurEnTete.h"
 
+namespace {
+
+catalogue::FormatImage FormatDeLaCible() {
+    for (const catalogue::FamilleImage& Famille : catalogue::FamillesImage())
+        if (Famille.Nom == std::string_view(CLICHARBRE_FAMILLE_FUZZ)) return Famille.Format;
+    __builtin_trap();  // une famille de Familles.cmake absente de la table
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t Taille) {
+    static const catalogue::FormatImage Format = FormatDeLaCible();
     std::vector<std::uint8_t> Travail;
     const catalogue::EnTeteImage EnTete =
-        catalogue::LireEnTete(std::span<const std::uint8_t>(Donnees, Taille),
-                              catalogue::FormatImage::CLICHARBRE_FORMAT_FUZZ, Travail);
+        catalogue::LireEnTete(std::span<const std::uint8_t>(Donnees, Taille), Format, Travail);
     const catalogue::ChampsDates Champs = catalogue::ChampsComplets(EnTete);
     for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate) {
         const auto Date = Source.Lire(Champs);
@@ -24,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t T
     // Lue pour la date seule, moins de blocs, la même date.
     std::vector<std::uint8_t> TravailDate;
     const catalogue::EnTeteImage PourLaDate =
-        catalogue::LireEnTete(std::span<const std::uint8_t>(Donnees, Taille),
-                              catalogue::FormatImage::CLICHARBRE_FORMAT_FUZZ, TravailDate,
+        catalogue::LireEnTete(std::span<const std::uint8_t>(Donnees, Taille), Format, TravailDate,
                               catalogue::Lecture::PourLaDate);
     if (catalogue::PremiereDateDesSources(PourLaDate) != Choisie) __builtin_trap();
     return 0;

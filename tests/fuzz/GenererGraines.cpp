@@ -1,10 +1,14 @@
 // Écrit dans un dossier les graines du fuzzer : une image par source de date et par forme hostile.
+// Avec --familles, écrit la table des formats pour scripts/fuzz : une famille par ligne, son
+// nom puis ses extensions séparées par des virgules.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "catalogue/entetes/FormatsImage.h"
 #include "outils/FabriqueIsobmff.h"
 #include "outils/FabriqueJpeg.h"
 #include "outils/FabriquePngWebP.h"
@@ -106,9 +110,22 @@ std::vector<std::pair<std::string, Octets>> Graines() {
     };
 }
 
+void EcrireFamilles() {
+    for (const catalogue::FamilleImage& Famille : catalogue::FamillesImage()) {
+        std::string Extensions(Famille.Extensions);
+        std::replace(Extensions.begin(), Extensions.end(), ' ', ',');
+        std::printf("%.*s %s\n", static_cast<int>(Famille.Nom.size()), Famille.Nom.data(),
+                    Extensions.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--familles") {
+        EcrireFamilles();
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage : %s DOSSIER\n", argv[0]);
         return 2;
