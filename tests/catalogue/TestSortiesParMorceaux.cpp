@@ -1,0 +1,74 @@
+// Chaque sortie peut s'écrire par morceaux de dossiers qui se suivent (sur des fils
+// différents, par exemple) : leurs textes mis bout à bout sont celui d'une seule.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/sorties/SortieCsv.h"
+#include "catalogue/sorties/SortieEntrees.h"
+#include "catalogue/sorties/SortieJson.h"
+#include "catalogue/sorties/SortieListe.h"
+#include "outils/DossierTemporaire.h"
+#include "outils/FabriqueJpeg.h"
+
+namespace {
+
+// Donne le début à toutes ses parts, puis les dossiers à la part de leur rang, une part
+// nouvelle tous les Pas dossiers.
+template <typename Sortie>
+class EnMorceaux : public catalogue::SortieCatalogue {
+  public:
+    explicit EnMorceaux(std::size_t Pas) : Pas_(Pas) {}
+    void Debut(const catalogue::DebutDuParcours& Debut) override { Debut_ = Debut; }
+    void Dossier(const catalogue::DossierCatalogue& Dossier) override {
+        if (Vus_++ % Pas_ == 0) {
+            Parts_.push_back(std::make_unique<Sortie>());
+            Parts_.back()->Debut(Debut_);
+        }
+        Parts_.back()->Dossier(Dossier);
+    }
+    void Image(const catalogue::ImageCataloguee& Image) override { Parts_.back()->Image(Image); }
+    std::string Joints() const {
+        std::string Tout;
+        for (const auto& Part : Parts_) Tout += Part->Texte();
+        return Tout;
+    }
+
+  private:
+    std::size_t Pas_;
+    std::size_t Vus_ = 0;
+    catalogue::DebutDuParcours Debut_;
+    std::vector<std::unique_ptr<Sortie>> Parts_;
+};
+
+template <typename Sortie>
+void Verifier(const std::string& Racine) {
+    for (const std::size_t Pas : {1, 2, 3}) {
+        Sortie Entiere;
+        EnMorceaux<Sortie> Parts(Pas);
+        catalogue::SortieCatalogue* const Sorties[] = {&Entiere, &Parts};
+        catalogue::OptionsCatalogue Options;
+        Options.Format = {"/", ":"};
+        catalogue::Cataloguer(Racine, Sorties, Options);
+        EXPECT_FALSE(Entiere.Texte().empty());
+        EXPECT_EQ(Parts.Joints(), Entiere.Texte()) << Pas;
+    }
+}
+
+TEST(SortiesParMorceaux, TextesJointsCommeUnSeul) {
+    tests::DossierTemporaire Temp;
+    const std::string Image = tests::TexteDe(
+        tests::ImageJpeg({tests::SegmentExif({tests::Ascii(36867, "2020:01:02 03:04:05")})}));
+    for (const char* Nom : {"a.jpg", "x/b.jpg", "x/y/c.jpg", "x/y/z/d.jpg", "x/w/e.jpg", "v/f.jpg"})
+        Temp.CreerFichier(Nom, Image);
+    Temp.CreerDossier("vide");
+    Verifier<catalogue::SortieListe>(Temp.Chemin());
+    Verifier<catalogue::SortieCsv>(Temp.Chemin());
+    Verifier<catalogue::SortieJson>(Temp.Chemin());
+    Verifier<catalogue::SortieEntrees>(Temp.Chemin());
+}
+
+}  // namespace
