@@ -53,35 +53,61 @@ bool AEchapper(UChar32 Code) {
            Code == 0x2028 || Code == 0x2029;
 }
 
+// Valeur sur Nombre chiffres décimaux, zéros devant (un nombre de 0 à 9999).
+void AjouterChiffres(std::string& Texte, int Valeur, int Nombre) {
+    std::array<char, 4> Tampon{};
+    for (int I = Nombre - 1; I >= 0; --I) {
+        Tampon[static_cast<std::size_t>(I)] = static_cast<char>('0' + Valeur % 10);
+        Valeur /= 10;
+    }
+    Texte.append(Tampon.data(), static_cast<std::size_t>(Nombre));
+}
+
 // "+01:00", "-09:30".
 void AjouterDecalage(std::string& Texte, int Minutes) {
     const int Absolu = Minutes < 0 ? -Minutes : Minutes;
-    std::array<char, 16> Tampon{};
-    std::snprintf(Tampon.data(), Tampon.size(), "%c%02d:%02d", Minutes < 0 ? '-' : '+', Absolu / 60,
-                  Absolu % 60);
-    Texte += Tampon.data();
+    Texte += Minutes < 0 ? '-' : '+';
+    AjouterChiffres(Texte, Absolu / 60 % 100, 2);
+    Texte += ':';
+    AjouterChiffres(Texte, Absolu % 60, 2);
 }
 
 // "2019-12-25T09:15:00.000", puis le décalage local quand la source a fixé l'instant.
 void AjouterIso(std::string& Texte, const HeureLocale& Locale) {
     const DateHeure& D = Locale.Date;
-    std::array<char, 64> Tampon{};
-    std::snprintf(Tampon.data(), Tampon.size(), "%04d-%02d-%02dT%02d:%02d:%02d.%03d", D.Annee,
-                  D.Mois, D.Jour, D.Heure, D.Minute, D.Seconde, D.Milliseconde);
     Texte += '"';
-    Texte += Tampon.data();
+    AjouterChiffres(Texte, D.Annee, 4);
+    Texte += '-';
+    AjouterChiffres(Texte, D.Mois, 2);
+    Texte += '-';
+    AjouterChiffres(Texte, D.Jour, 2);
+    Texte += 'T';
+    AjouterChiffres(Texte, D.Heure, 2);
+    Texte += ':';
+    AjouterChiffres(Texte, D.Minute, 2);
+    Texte += ':';
+    AjouterChiffres(Texte, D.Seconde, 2);
+    Texte += '.';
+    AjouterChiffres(Texte, D.Milliseconde, 3);
     if (Locale.DecalageMinutes) AjouterDecalage(Texte, *Locale.DecalageMinutes);
     Texte += '"';
 }
 
-// L'extension du nom en minuscules, sans son point ; vide sans extension.
-std::string FormatDuNom(std::string_view Nom) {
+// L'extension du nom en minuscules, sans son point, en chaîne JSON ; vide sans extension.
+void AjouterFormatDuNom(std::string& Texte, std::string_view Nom) {
     const std::size_t Point = Nom.rfind('.');
-    if (Point == std::string_view::npos) return {};
-    std::string Extension(Nom.substr(Point + 1));
-    for (char& C : Extension)
-        if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-    return Extension;
+    const std::string_view Extension =
+        Point == std::string_view::npos ? std::string_view() : Nom.substr(Point + 1);
+    std::array<char, 16> Minuscules{};
+    if (Extension.size() > Minuscules.size()) {
+        AjouterChaineJson(Texte, Extension);
+        return;
+    }
+    for (std::size_t I = 0; I < Extension.size(); ++I) {
+        const char C = Extension[I];
+        Minuscules[I] = C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+    }
+    AjouterChaineJson(Texte, std::string_view(Minuscules.data(), Extension.size()));
 }
 
 }  // namespace
@@ -90,6 +116,10 @@ bool EstUtf8Valide(std::string_view Texte) {
     const auto* Octets = reinterpret_cast<const std::uint8_t*>(Texte.data());
     const auto Longueur = static_cast<std::int32_t>(Texte.size());
     for (std::int32_t I = 0; I < Longueur;) {
+        if (Octets[I] < 0x80) {
+            ++I;
+            continue;
+        }
         UChar32 Code = 0;
         U8_NEXT(Octets, I, Longueur, Code);
         if (Code < 0) return false;
@@ -102,7 +132,16 @@ void AjouterChaineJson(std::string& Texte, std::string_view Valeur) {
     const auto Longueur = static_cast<std::int32_t>(Valeur.size());
     Texte += '"';
     for (std::int32_t I = 0; I < Longueur;) {
+        // Les suites d'ASCII sans rien à échapper, le plus souvent le nom entier, d'un coup.
         const std::int32_t Debut = I;
+        while (I < Longueur && Octets[I] >= 0x20 && Octets[I] < 0x7F && Octets[I] != '"' &&
+               Octets[I] != '\\')
+            ++I;
+        if (I > Debut) {
+            Texte.append(Valeur.substr(static_cast<std::size_t>(Debut),
+                                       static_cast<std::size_t>(I - Debut)));
+            continue;
+        }
         UChar32 Code = 0;
         U8_NEXT(Octets, I, Longueur, Code);
         if (Code < 0)
@@ -166,7 +205,7 @@ void SortieJson::Image(const ImageCataloguee& Image) {
     Texte_ += ",\"source\":";
     AjouterChaineJson(Texte_, Locale ? TexteDeLOrigine(Image.Date->Origine) : std::string_view());
     Texte_ += ",\"format\":";
-    AjouterChaineJson(Texte_, FormatDuNom(Image.Nom.Octets));
+    AjouterFormatDuNom(Texte_, Image.Nom.Octets);
     Texte_ += "}\n";
 }
 
