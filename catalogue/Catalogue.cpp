@@ -159,6 +159,7 @@ TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const Options
     Progression Compte;
     ListerArbre(Arbre, Reserve, Options.TousFormats, Suivi, Compte);
     Compte.Etape = Progression::Passe::Lecture;
+    Compte.DossiersTotal = Arbre.NombreDossiers();
     EcrireArbre(Arbre, Reserve, Options, Suivi, Compte, Textes);
     return Textes;
 }

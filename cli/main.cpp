@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "Options.h"
-#include "TexteProgression.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
 #include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/sorties/FichierCsv.h"
 #include "catalogue/sorties/MessageErreur.h"
+#include "catalogue/sorties/TexteProgression.h"
 #include "catalogue/systeme/SignauxDeFin.h"
 
 namespace {
@@ -66,7 +66,7 @@ class LigneDeProgression {
         if (Maintenant - DernierAffichage < std::chrono::milliseconds(100)) return;
         DernierAffichage = Maintenant;
         // La ligne précédente peut être plus longue : le reste est effacé.
-        std::fprintf(stderr, "\r%s\033[K", cli::TexteProgression(Compte).c_str());
+        std::fprintf(stderr, "\r%s\033[K", catalogue::TexteProgression(Compte).c_str());
         std::fflush(stderr);
         Affichee = true;
     }

@@ -50,6 +50,7 @@ class ArbreEnMemoire {
     const DossierEnMemoire& Dossier(std::uint32_t I) const { return Dossiers_[I]; }
     const NomEnMemoire& Image(std::uint64_t I) const { return Images_[I]; }
     std::uint64_t NombreImages() const { return Images_.size(); }
+    std::uint64_t NombreDossiers() const { return Dossiers_.size(); }
     // Plus grand niveau d'un dossier, listé ou non (0 : la racine seule).
     int ProfondeurMax() const { return ProfondeurMax_; }
 

@@ -478,20 +478,21 @@ TEST_F(Parcours, ProgressionCompteDossiersTrouvesPuisLus) {
     using Passe = catalogue::Progression::Passe;
     struct Etat {
         Passe Etape;
-        std::uint64_t Trouves, Lus, Images;
+        std::uint64_t Trouves, Lus, Images, Total;
         bool operator==(const Etat&) const = default;
     };
     std::vector<Etat> Vus;
     catalogue::SuiviCatalogue Suivi;
     Suivi.SurProgression = [&](const catalogue::Progression& P) {
-        Vus.push_back({P.Etape, P.DossiersTrouves, P.DossiersLus, P.ImagesLues});
+        Vus.push_back({P.Etape, P.DossiersTrouves, P.DossiersLus, P.ImagesLues, P.DossiersTotal});
     };
     ListerImagesJpeg(Temp / "R", {}, &Suivi);
+    // Le total des dossiers n'est connu qu'une fois l'arbre listé.
     const std::vector<Etat> Attendus = {
-        {Passe::Profondeur, 1, 0, 0},
-        {Passe::Profondeur, 2, 0, 0},
-        {Passe::Lecture, 2, 1, 1},
-        {Passe::Lecture, 2, 2, 3},
+        {Passe::Profondeur, 1, 0, 0, 0},
+        {Passe::Profondeur, 2, 0, 0, 0},
+        {Passe::Lecture, 2, 1, 1, 2},
+        {Passe::Lecture, 2, 2, 3, 2},
     };
     EXPECT_TRUE(Vus == Attendus) << Vus.size() << " avis";
 }
