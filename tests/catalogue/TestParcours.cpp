@@ -413,12 +413,14 @@ TEST_F(Parcours, CommandesC1EtSeparateursDesNomsRemplaceesDansLaListe) {
     int Numero = 0;
     for (const Cas& C : Table) {
         const tests::VariableTemporaire Tout("LC_ALL", C.Locale);
-        const std::string Racine = "r" + std::to_string(Numero++) + C.Caractere;
+        // Sans « "r" + texte », que GCC 12 en -O3 croit à tort chevaucher (-Wrestrict).
+        const std::string Racine = std::string("r").append(std::to_string(Numero++)) + C.Caractere;
         FixerDateModification(
             Temp.CreerFichier(Racine + "/d" + C.Caractere + "/i" + C.Caractere + ".jpg"), An2020);
         const Textes T = Lister(Temp / Racine);
-        EXPECT_EQ(T.TXT, "[" + Racine.substr(0, Racine.size() - C.Caractere.size()) + C.Ligne +
-                             "]\r\n  [d" + C.Ligne + "]\r\n    i" + C.Ligne + ".jpg" + Date)
+        EXPECT_EQ(T.TXT, std::string("[").append(Racine, 0, Racine.size() - C.Caractere.size()) +
+                             C.Ligne + "]\r\n  [d" + C.Ligne + "]\r\n    i" + C.Ligne + ".jpg" +
+                             Date)
             << C.Locale << " " << Racine;
         EXPECT_EQ(T.CSV,
                   "\"d" + C.Texte + "\";\"i" + C.Texte + ".jpg\";\"01/01/2020\";\"00:00:00\"\r\n")
