@@ -5,7 +5,7 @@
 #include "app/TitreApplication.h"
 #include "catalogue/sorties/MessageErreur.h"
 
-std::string MessageDeException(std::exception_ptr Erreur) {
+std::string MessageDeException(const std::exception_ptr& Erreur) {
     try {
         std::rethrow_exception(Erreur);
     } catch (const std::bad_alloc&) {

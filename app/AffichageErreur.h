@@ -8,7 +8,7 @@
 #include "app/Interactions.h"
 
 // Message français d'une exception, en UTF-8, sans la règle du point.
-std::string MessageDeException(std::exception_ptr Erreur);
+std::string MessageDeException(const std::exception_ptr& Erreur);
 
 // Appelle une méthode d'événement ; ce qui s'en échappe est montré dans la boîte
 // d'erreur (règle du point, titre de l'application, icône d'erreur).

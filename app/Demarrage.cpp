@@ -50,7 +50,7 @@ QString TexteErreurDemarrage(const QString& NomClasse, const QString& Module,
         .arg(NomClasse, Module, QString::fromStdString(catalogue::AppliquerRegleDuPoint(Message)));
 }
 
-QString NomClasseException(std::exception_ptr Erreur) {
+QString NomClasseException(const std::exception_ptr& Erreur) {
     try {
         std::rethrow_exception(Erreur);
     } catch (const catalogue::Exception& E) {
@@ -62,7 +62,8 @@ QString NomClasseException(std::exception_ptr Erreur) {
     }
 }
 
-void AfficherErreurDemarrage(std::exception_ptr Erreur, const AfficheurMessage& Afficher) noexcept {
+void AfficherErreurDemarrage(const std::exception_ptr& Erreur,
+                             const AfficheurMessage& Afficher) noexcept {
     try {
         const QString Module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         Afficher(

@@ -19,7 +19,8 @@ QString TexteErreurDemarrage(const QString& NomClasse, const QString& Module,
                              const std::string& Message);
 
 // Nom de la classe d'une exception : celui du moteur, sinon le type C++.
-QString NomClasseException(std::exception_ptr Erreur);
+QString NomClasseException(const std::exception_ptr& Erreur);
 
 // Boîte "Erreur d'application" d'une erreur levée avant la boucle d'événements.
-void AfficherErreurDemarrage(std::exception_ptr Erreur, const AfficheurMessage& Afficher) noexcept;
+void AfficherErreurDemarrage(const std::exception_ptr& Erreur,
+                             const AfficheurMessage& Afficher) noexcept;

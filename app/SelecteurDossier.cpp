@@ -39,7 +39,8 @@ void SelecteurDossier::accept() {
     const QString Chemin = CheminDuChampNom();
     if (QFileInfo(Chemin).isDir()) {
         DossierChoisi_ = Chemin;
-        QDialog::accept();
+        // Exprès au-dessus de QFileDialog : il jugerait le nom à sa façon, déjà faite ici.
+        QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
         return;
     }
     // Nom introuvable : Qt le dit à sa façon. La sélection de ses listes, que la complétion

@@ -15,7 +15,8 @@
 struct PositionTexte {
     std::size_t Ligne = 0;
     qsizetype Colonne = 0;
-    auto operator<=>(const PositionTexte&) const = default;
+    // clang-tidy 14 voit un 0 littéral dans la comparaison que le compilateur écrit.
+    auto operator<=>(const PositionTexte&) const = default;  // NOLINT(modernize-use-nullptr)
 };
 
 class TexteIndexe {

@@ -1,6 +1,7 @@
 #include "app/TraductionsFrancaises.h"
 
 #include <QLibraryInfo>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -12,14 +13,14 @@ struct Complement {
 };
 
 // Qt 6 a renommé ce contexte ; sa traduction française ne le connaît pas encore.
-constexpr Complement Complements[] = {
+constexpr auto Complements = std::to_array<Complement>({
     {"QAbstractFileIconProvider", "Folder", "Dossier"},
     {"QAbstractFileIconProvider", "Drive", "Lecteur"},
     {"QAbstractFileIconProvider", "File", "Fichier"},
     {"QAbstractFileIconProvider", "%1 File", "Fichier %1"},
     {"QAbstractFileIconProvider", "Shortcut", "Raccourci"},
     {"QAbstractFileIconProvider", "Unknown", "Inconnu"},
-};
+});
 
 }  // namespace
 

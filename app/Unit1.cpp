@@ -25,6 +25,7 @@
 #include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/sorties/FichierCsv.h"
 #include "catalogue/sorties/SortieEntrees.h"
+#include "catalogue/sorties/TexteProgression.h"
 #include "catalogue/systeme/Chemins.h"
 
 std::string CSVGlobal;
@@ -42,13 +43,9 @@ constexpr int DelaiDeLArret = 500;
 // Noms de fichiers Linux : des octets, que Qt code en UTF-8.
 std::string CheminMoteur(const QString& Chemin) { return QFile::encodeName(Chemin).toStdString(); }
 
-// La première passe ne fait que trouver les dossiers ; la seconde lit les images.
-QString TexteProgression(const catalogue::Progression& Etat) {
-    if (Etat.Etape == catalogue::Progression::Passe::Profondeur)
-        return QStringLiteral("Dossiers trouvés : %1").arg(Etat.DossiersTrouves);
-    return QStringLiteral("Dossiers lus : %1 — images lues : %2")
-        .arg(Etat.DossiersLus)
-        .arg(Etat.ImagesLues);
+// Les textes du moteur, ceux de la ligne de commande aussi.
+QString TexteDeLaLigne(const catalogue::Progression& Etat) {
+    return QString::fromStdString(catalogue::TexteProgression(Etat));
 }
 
 }  // namespace
@@ -239,7 +236,7 @@ void TForm1::AbandonnerParcours() {
 
 void TForm1::AfficherProgression(const catalogue::Progression& Etat) {
     if (ParcoursEnCours() && !Execution_->ArretDemande())
-        LigneProgression->setText(TexteProgression(Etat));
+        LigneProgression->setText(TexteDeLaLigne(Etat));
 }
 
 void TForm1::ModeParcours(bool EnCours) {
@@ -247,7 +244,7 @@ void TForm1::ModeParcours(bool EnCours) {
     // Avant le premier catalogue, il n'y aurait rien à enregistrer.
     Button2->setEnabled(!EnCours && CatalogueAffiche_);
     CaseTousFormats->setEnabled(!EnCours);
-    if (EnCours) LigneProgression->setText(TexteProgression(catalogue::Progression{}));
+    if (EnCours) LigneProgression->setText(TexteDeLaLigne(catalogue::Progression{}));
     LigneProgression->setVisible(EnCours);
     BoutonAnnuler->setVisible(EnCours);
 }

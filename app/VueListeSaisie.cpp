@@ -11,6 +11,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 
 #include "app/VueListe.h"
 
@@ -121,7 +122,7 @@ bool VueListe::TraiterDeplacement(QKeyEvent* Evenement) {
         QKeySequence::StandardKey Etendre;
         Mouvement Sens;
     };
-    static constexpr Touche Touches[] = {
+    static constexpr auto Touches = std::to_array<Touche>({
         {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Mouvement::CaractereSuivant},
         {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
          Mouvement::CaracterePrecedent},
@@ -139,7 +140,7 @@ bool VueListe::TraiterDeplacement(QKeyEvent* Evenement) {
         {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
          Mouvement::DebutTexte},
         {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Mouvement::FinTexte},
-    };
+    });
     for (const Touche& T : Touches) {
         const bool Etendre = Evenement->matches(T.Etendre);
         if (!Etendre && !Evenement->matches(T.Deplacer)) continue;

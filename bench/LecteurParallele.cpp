@@ -22,12 +22,12 @@
 #include <thread>
 #include <vector>
 
-#include "Descripteur.h"
 #include "TailleLue.h"
+#include "catalogue/systeme/Descripteur.h"
 
 namespace {
 
-using bancs::Descripteur;
+using catalogue::Descripteur;
 
 struct Travail {
     std::string Chemin;

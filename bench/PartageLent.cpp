@@ -35,13 +35,13 @@
 #include <vector>
 
 #include "CorrectifInit.h"
-#include "Descripteur.h"
 #include "Minuterie.h"
 #include "Noeuds.h"
+#include "catalogue/systeme/Descripteur.h"
 
 namespace {
 
-using bancs::Descripteur;
+using catalogue::Descripteur;
 using partage::Minuterie;
 using partage::Noeuds;
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "Descripteur.h"
 #include "ParcoursBanc.h"
 #include "TailleLue.h"
+#include "catalogue/systeme/Descripteur.h"
 
 namespace {
 
-using bancs::Descripteur;
+using catalogue::Descripteur;
 using bancs::TailleLue;
 
 // Comme un catalogue : ce que readdir dit ordinaire est ouvert sans stat, le reste

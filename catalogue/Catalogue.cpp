@@ -111,6 +111,7 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
     Progression Compte;
     ListerArbre(Arbre, Reserve, Options.TousFormats, Suivi, Compte);
     Compte.Etape = Progression::Passe::Lecture;
+    Compte.DossiersTotal = Arbre.NombreDossiers();
     EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi, Compte, Sorties);
 }
 

@@ -19,6 +19,8 @@ struct Progression {
     Passe Etape = Passe::Profondeur;
     std::uint64_t DossiersTrouves = 0;
     std::uint64_t DossiersLus = 0;
+    // Dossiers de l'arbre, connus à la fin de la passe de profondeur.
+    std::uint64_t DossiersTotal = 0;
     std::uint64_t ImagesLues = 0;
 };
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Options.h"
-#include "TexteProgression.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
 #include "catalogue/dates/ParametresFormat.h"
@@ -21,6 +20,7 @@
 #include "catalogue/sorties/SortieCsv.h"
 #include "catalogue/sorties/SortieJson.h"
 #include "catalogue/sorties/SortieListe.h"
+#include "catalogue/sorties/TexteProgression.h"
 #include "catalogue/systeme/SignauxDeFin.h"
 
 namespace {
@@ -69,7 +69,7 @@ class LigneDeProgression {
         if (Maintenant - DernierAffichage < std::chrono::milliseconds(100)) return;
         DernierAffichage = Maintenant;
         // La ligne précédente peut être plus longue : le reste est effacé.
-        std::fprintf(stderr, "\r%s\033[K", cli::TexteProgression(Compte).c_str());
+        std::fprintf(stderr, "\r%s\033[K", catalogue::TexteProgression(Compte).c_str());
         std::fflush(stderr);
         Affichee = true;
     }

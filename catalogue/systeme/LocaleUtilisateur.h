@@ -13,4 +13,7 @@ std::string NomLocaleUtilisateur(const char* VariableCategorie);
 // C, POSIX ou un nom vide.
 std::string LangueEtPays(const std::string& NomLocale);
 
+// ICU a des données pour cette locale ("fr_FR") et ne lui substitue pas une autre.
+bool IcuConnaitLaLocale(const std::string& NomIcu);
+
 }  // namespace catalogue

@@ -5,7 +5,6 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/ures.h>
 
 #include <memory>
 #include <optional>
@@ -93,14 +92,6 @@ std::string LocaleIcuDepuisNom(const std::string& Nom) {
     return LanguePays.empty() ? "en_US_POSIX" : LanguePays;
 }
 
-// Pour une locale qu'il n'a pas, ICU prend celle par défaut du processus, puis sa racine :
-// aucune n'est celle de l'utilisateur.
-bool IcuConnaitLaLocale(const icu::Locale& Locale) {
-    UErrorCode Etat = U_ZERO_ERROR;
-    const icu::LocalUResourceBundlePointer Donnees(ures_open(nullptr, Locale.getName(), &Etat));
-    return U_SUCCESS(Etat) && Etat != U_USING_DEFAULT_WARNING;
-}
-
 SeparateurLu SeparateurDeLocale(const icu::Locale& Locale, GenreDeMotif Genre) {
     std::unique_ptr<icu::DateFormat> Format(
         Genre == GenreDeMotif::Date
@@ -133,7 +124,7 @@ SeparateurLu SeparateurDuMotif(std::u16string_view Motif, GenreDeMotif Genre) {
 ParametresFormat ParametresDeLocale(const std::string& NomLocale) {
     const icu::Locale Locale(LocaleIcuDepuisNom(NomLocale).c_str());
     ParametresFormat Parametres;
-    if (Locale.isBogus() || !IcuConnaitLaLocale(Locale)) return Parametres;
+    if (Locale.isBogus() || !IcuConnaitLaLocale(Locale.getName())) return Parametres;
     Parametres.SeparateurDate =
         SeparateurDeLocale(Locale, GenreDeMotif::Date).value_or(Parametres.SeparateurDate);
     Parametres.SeparateurHeure =

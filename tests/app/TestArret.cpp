@@ -92,11 +92,12 @@ class TestArret : public QObject {
         QVERIFY(QGuiApplication::overrideCursor() != nullptr);
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         QCOMPARE(QByteArray::fromStdString(CSVGlobal), QByteArray::fromStdString(CSVAvant));
+        // Retenu après la racine, le premier des quatre dossiers, et ses deux images.
         QTRY_COMPARE_WITH_TIMEOUT(Fenetre.LigneProgression->text(),
-                                  QStringLiteral("Dossiers lus : %1 — images lues : %2")
-                                      .arg(E.Etat->DossiersVus.load())
-                                      .arg(E.Etat->ImagesVues.load()),
+                                  QStringLiteral("Dossiers lus : 1 sur 4 — images lues : 2"),
                                   60000);
+        QCOMPARE(E.Etat->DossiersVus.load(), 1u);
+        QCOMPARE(E.Etat->ImagesVues.load(), 2u);
         Fenetre.Button1Click(Fenetre.Button1);
         QCOMPARE(E.T.DialoguesDossier.size(), 2);
 

@@ -184,7 +184,8 @@ TEST(DateXmp, FormesIso8601) {
 catalogue::ChampsDates ToutesLesSources() {
     catalogue::ChampsDates C;
     C.DateTimeOriginal = "2001:01:01 10:00:00";
-    C.SubSecTimeOriginal = "5";
+    // Affecté, un texte d'un caractère donne à GCC 12 en -O3 un faux -Wrestrict.
+    C.SubSecTimeOriginal.emplace("5");
     C.OffsetTimeOriginal = "+01:00";
     C.IptcDateCreated = "20010102";
     C.IptcTimeCreated = "100000-0200";
@@ -257,7 +258,7 @@ TEST(SourcesDeDate, SeulesLesValeursValidesRestentDansLOrdre) {
 TEST(SourcesDeDate, ComplementsDeChaqueDateRestentLesSiens) {
     catalogue::ChampsDates C;
     C.DateTimeDigitized = "2001:01:04 10:00:00";
-    C.SubSecTimeOriginal = "9";
+    C.SubSecTimeOriginal.emplace("9");  // comme dans ToutesLesSources
     C.OffsetTimeOriginal = "+09:00";
     EXPECT_EQ(DatesDesSources(C), std::vector<DateEnTete>{Le(2001, 1, 4, 10, 0, 0)});
 }

@@ -48,29 +48,33 @@ TEST(SourceExif, LesSixEtiquettesDansLesDeuxOrdresDOctets) {
 }
 
 TEST(SourceExif, FormesDesValeurs) {
+    // Valeur et type à plat : une EtiquetteExif dans chaque cas donne à GCC 12 en -O3 un
+    // faux -Wmaybe-uninitialized.
     struct Cas {
         const char* Nom;
-        tests::EtiquetteExif Etiquette;
+        string Valeur;
+        std::uint16_t Type;
         std::optional<string> Attendu;
     };
     const Cas Table[] = {
-        {"sans NUL final", {36867, "2008:05:30 15:56:01", 2}, "2008:05:30 15:56:01"},
-        {"espaces finals gardés", Ascii(36867, "2008:05:30 15:56:01  "), "2008:05:30 15:56:01  "},
-        {"plusieurs NUL finals", {36867, "2008:05:30 15:56:01\0\0\0"s, 2}, "2008:05:30 15:56:01"},
-        {"NUL intérieur gardé", {36867, "2008:05:30\0 15:56:01\0"s, 2}, "2008:05:30\0 15:56:01"s},
-        {"type non défini accepté", {36867, "2008:05:30 15:56:01\0"s, 7}, "2008:05:30 15:56:01"},
-        {"type octet refusé", {36867, "2008:05:30 15:56:01\0"s, 1}, std::nullopt},
-        {"type court refusé", {36867, "2008:05:30 15:56:01\0"s, 3}, std::nullopt},
-        {"vide", {36867, "", 2}, ""},
-        {"NUL seul", {36867, "\0"s, 2}, ""},
-        {"3 octets en place", Ascii(36867, "abc"), "abc"},
-        {"4 octets en place", {36867, "abcd", 2}, "abcd"},
-        {"5 octets hors de l'entrée", {36867, "abcde", 2}, "abcde"},
+        {"sans NUL final", "2008:05:30 15:56:01", 2, "2008:05:30 15:56:01"},
+        {"espaces finals gardés", "2008:05:30 15:56:01  \0"s, 2, "2008:05:30 15:56:01  "},
+        {"plusieurs NUL finals", "2008:05:30 15:56:01\0\0\0"s, 2, "2008:05:30 15:56:01"},
+        {"NUL intérieur gardé", "2008:05:30\0 15:56:01\0"s, 2, "2008:05:30\0 15:56:01"s},
+        {"type non défini accepté", "2008:05:30 15:56:01\0"s, 7, "2008:05:30 15:56:01"},
+        {"type octet refusé", "2008:05:30 15:56:01\0"s, 1, std::nullopt},
+        {"type court refusé", "2008:05:30 15:56:01\0"s, 3, std::nullopt},
+        {"vide", "", 2, ""},
+        {"NUL seul", "\0"s, 2, ""},
+        {"3 octets en place", "abc\0"s, 2, "abc"},
+        {"4 octets en place", "abcd", 2, "abcd"},
+        {"5 octets hors de l'entrée", "abcde", 2, "abcde"},
     };
     for (const Cas& C : Table) {
+        const tests::EtiquetteExif Etiquette{36867, C.Valeur, C.Type};
         for (const OrdreOctets Ordre : {OrdreOctets::PetitBoutiste, OrdreOctets::GrandBoutiste}) {
             const auto Champs =
-                Analyser(tests::ImageJpeg({tests::SegmentExif({C.Etiquette}, Ordre)}));
+                Analyser(tests::ImageJpeg({tests::SegmentExif({Etiquette}, Ordre)}));
             EXPECT_EQ(Champs.DateTimeOriginal, C.Attendu) << C.Nom;
         }
     }

@@ -413,12 +413,14 @@ TEST_F(Parcours, CommandesC1EtSeparateursDesNomsRemplaceesDansLaListe) {
     int Numero = 0;
     for (const Cas& C : Table) {
         const tests::VariableTemporaire Tout("LC_ALL", C.Locale);
-        const std::string Racine = "r" + std::to_string(Numero++) + C.Caractere;
+        // Sans « "r" + texte », que GCC 12 en -O3 croit à tort chevaucher (-Wrestrict).
+        const std::string Racine = std::string("r").append(std::to_string(Numero++)) + C.Caractere;
         FixerDateModification(
             Temp.CreerFichier(Racine + "/d" + C.Caractere + "/i" + C.Caractere + ".jpg"), An2020);
         const Textes T = Lister(Temp / Racine);
-        EXPECT_EQ(T.TXT, "[" + Racine.substr(0, Racine.size() - C.Caractere.size()) + C.Ligne +
-                             "]\r\n  [d" + C.Ligne + "]\r\n    i" + C.Ligne + ".jpg" + Date)
+        EXPECT_EQ(T.TXT, std::string("[").append(Racine, 0, Racine.size() - C.Caractere.size()) +
+                             C.Ligne + "]\r\n  [d" + C.Ligne + "]\r\n    i" + C.Ligne + ".jpg" +
+                             Date)
             << C.Locale << " " << Racine;
         EXPECT_EQ(T.CSV,
                   "\"d" + C.Texte + "\";\"i" + C.Texte + ".jpg\";\"01/01/2020\";\"00:00:00\"\r\n")
@@ -478,20 +480,21 @@ TEST_F(Parcours, ProgressionCompteDossiersTrouvesPuisLus) {
     using Passe = catalogue::Progression::Passe;
     struct Etat {
         Passe Etape;
-        std::uint64_t Trouves, Lus, Images;
+        std::uint64_t Trouves, Lus, Images, Total;
         bool operator==(const Etat&) const = default;
     };
     std::vector<Etat> Vus;
     catalogue::SuiviCatalogue Suivi;
     Suivi.SurProgression = [&](const catalogue::Progression& P) {
-        Vus.push_back({P.Etape, P.DossiersTrouves, P.DossiersLus, P.ImagesLues});
+        Vus.push_back({P.Etape, P.DossiersTrouves, P.DossiersLus, P.ImagesLues, P.DossiersTotal});
     };
     ListerImagesJpeg(Temp / "R", {}, &Suivi);
+    // Le total des dossiers n'est connu qu'une fois l'arbre listé.
     const std::vector<Etat> Attendus = {
-        {Passe::Profondeur, 1, 0, 0},
-        {Passe::Profondeur, 2, 0, 0},
-        {Passe::Lecture, 2, 1, 1},
-        {Passe::Lecture, 2, 2, 3},
+        {Passe::Profondeur, 1, 0, 0, 0},
+        {Passe::Profondeur, 2, 0, 0, 0},
+        {Passe::Lecture, 2, 1, 1, 2},
+        {Passe::Lecture, 2, 2, 3, 2},
     };
     EXPECT_TRUE(Vus == Attendus) << Vus.size() << " avis";
 }

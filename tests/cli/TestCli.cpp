@@ -6,7 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TexteProgression.h"
+#include <regex>
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/sorties/FichierCsv.h"
@@ -251,6 +252,7 @@ TEST_F(LigneDeCommande, ProgressionSurUnTerminalSeulement) {
         dup2(Esclave, STDERR_FILENO);
         const int Vide = open("/dev/null", O_WRONLY);
         dup2(Vide, STDOUT_FILENO);
+        setenv("LC_ALL", "fr_FR.UTF-8", 1);
         execl(CLICHARBRE_CLI, CLICHARBRE_CLI, CLICHARBRE_PHOTOS, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -263,33 +265,19 @@ TEST_F(LigneDeCommande, ProgressionSurUnTerminalSeulement) {
     int Etat = 0;
     waitpid(Enfant, &Etat, 0);
     EXPECT_TRUE(WIFEXITED(Etat) && WEXITSTATUS(Etat) == 0);
-    EXPECT_NE(Terminal.find(" dossier"), std::string::npos) << Terminal;
     EXPECT_EQ(Terminal.substr(Terminal.size() - 4), "\r\033[K") << Terminal;
-}
-
-TEST(TexteProgression, AccordeEnNombreDansChaquePasse) {
-    using Passe = catalogue::Progression::Passe;
-    struct Cas {
-        Passe Etape;
-        std::uint64_t Trouves, Lus, Images;
-        const char* Attendu;
-    };
-    const Cas Table[] = {
-        {Passe::Profondeur, 0, 0, 0, "0 dossier trouvé"},
-        {Passe::Profondeur, 1, 0, 0, "1 dossier trouvé"},
-        {Passe::Profondeur, 2, 0, 0, "2 dossiers trouvés"},
-        {Passe::Lecture, 3, 0, 0, "0 dossier, 0 image lue"},
-        {Passe::Lecture, 3, 1, 1, "1 dossier, 1 image lue"},
-        {Passe::Lecture, 3, 3, 12, "3 dossiers, 12 images lues"},
-        {Passe::Lecture, 3, 1, 2, "1 dossier, 2 images lues"},
-    };
-    for (const Cas& C : Table) {
-        catalogue::Progression P;
-        P.Etape = C.Etape;
-        P.DossiersTrouves = C.Trouves;
-        P.DossiersLus = C.Lus;
-        P.ImagesLues = C.Images;
-        EXPECT_EQ(cli::TexteProgression(P), C.Attendu);
+    // Chaque ligne affichée est l'un des textes du moteur, nombres groupés en français
+    // (U+202F) ; la première compte le dossier racine.
+    EXPECT_EQ(Terminal.rfind("\rDossiers trouvés : 1\033[K", 0), 0u) << Terminal;
+    const std::string Nombre = "[0-9]{1,3}(\xE2\x80\xAF[0-9]{3})*";
+    const std::regex Ligne("Dossiers trouvés : " + Nombre + "|Dossiers lus : " + Nombre + " sur " +
+                           Nombre + " \xE2\x80\x94 images lues : " + Nombre);
+    for (std::size_t Debut = 1, Fin; (Fin = Terminal.find("\033[K", Debut)) != std::string::npos;
+         Debut = Fin + 4) {
+        const std::string Texte = Terminal.substr(Debut, Fin - Debut);
+        if (Fin + 3 < Terminal.size()) {
+            EXPECT_TRUE(std::regex_match(Texte, Ligne)) << Texte;
+        }
     }
 }
 

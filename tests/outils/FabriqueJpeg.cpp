@@ -31,8 +31,13 @@ Octets Concatener(std::initializer_list<Octets> Morceaux) {
 }
 
 Octets SegmentBrut(std::uint8_t Marqueur, std::uint16_t LongueurAnnoncee, const Octets& Contenu) {
-    Octets Resultat{0xFF, Marqueur, static_cast<std::uint8_t>(LongueurAnnoncee >> 8),
-                    static_cast<std::uint8_t>(LongueurAnnoncee & 0xFF)};
+    // Réservé d'un coup : GCC 12 en -O3 croit sinon que l'ajout déborde les quatre octets.
+    Octets Resultat;
+    Resultat.reserve(4 + Contenu.size());
+    Resultat.push_back(0xFF);
+    Resultat.push_back(Marqueur);
+    Resultat.push_back(static_cast<std::uint8_t>(LongueurAnnoncee >> 8));
+    Resultat.push_back(static_cast<std::uint8_t>(LongueurAnnoncee & 0xFF));
     Ajouter(Resultat, Contenu);
     return Resultat;
 }
