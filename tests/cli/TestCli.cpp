@@ -8,6 +8,7 @@
 
 #include <regex>
 
+#include "CliEssai.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/sorties/FichierCsv.h"
@@ -20,13 +21,8 @@ namespace {
 using tests::ExecuterProgramme;
 using tests::ResultatProcessus;
 
-// Le même cadre pour l'enfant et pour le moteur appelé ici.
-const tests::Environnement Cadre = {{"TZ", "UTC"}, {"LC_ALL", "C.UTF-8"}, {"LANG", ""}};
-
-ResultatProcessus Cli(std::vector<std::string> Arguments) {
-    Arguments.insert(Arguments.begin(), CLICHARBRE_CLI);
-    return ExecuterProgramme(Arguments, Cadre);
-}
+using essais_cli::Cadre;
+using essais_cli::Cli;
 
 std::string SansRetoursChariot(std::string Texte) {
     std::string Resultat;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CliEssai.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/Photos.h"
 #include "outils/Processus.h"
@@ -14,12 +15,8 @@ namespace {
 using tests::ExecuterProgramme;
 using tests::ResultatProcessus;
 
-const tests::Environnement Cadre = {{"TZ", "UTC"}, {"LC_ALL", "C.UTF-8"}, {"LANG", ""}};
-
-ResultatProcessus Cli(std::vector<std::string> Arguments) {
-    Arguments.insert(Arguments.begin(), CLICHARBRE_CLI);
-    return ExecuterProgramme(Arguments, Cadre);
-}
+using essais_cli::Cadre;
+using essais_cli::Cli;
 
 std::vector<std::string> Lignes(const std::string& Texte, char Fin) {
     std::vector<std::string> Resultat;
