@@ -8,9 +8,10 @@
 
 namespace {
 
-catalogue::OptionsCatalogue Reglages(bool TousFormats) {
+catalogue::OptionsCatalogue Reglages(bool TousFormats, bool Videos) {
     catalogue::OptionsCatalogue Options;
     Options.TousFormats = TousFormats;
+    Options.Videos = Videos;
     Options.EntreesDesLignes = true;
     return Options;
 }
@@ -21,8 +22,10 @@ std::atomic<int> FilsEncoreLaisses{0};
 }  // namespace
 
 struct ExecutionCatalogue::Partage {
-    Partage(ListeurImages L, std::string Dossier, bool TousFormats)
-        : Lister(std::move(L)), DossierRacine(std::move(Dossier)), Options(Reglages(TousFormats)) {}
+    Partage(ListeurImages L, std::string Dossier, bool TousFormats, bool Videos)
+        : Lister(std::move(L)),
+          DossierRacine(std::move(Dossier)),
+          Options(Reglages(TousFormats, Videos)) {}
 
     const ListeurImages Lister;
     const std::string DossierRacine;
@@ -43,10 +46,10 @@ struct ExecutionCatalogue::Partage {
 };
 
 ExecutionCatalogue::ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine,
-                                       bool TousFormats, QObject* Parent)
+                                       bool TousFormats, bool Videos, QObject* Parent)
     : QObject(Parent),
-      Partage_(
-          std::make_shared<Partage>(std::move(Lister), std::move(DossierRacine), TousFormats)) {
+      Partage_(std::make_shared<Partage>(std::move(Lister), std::move(DossierRacine), TousFormats,
+                                         Videos)) {
     Partage_->Destinataire = this;
 }
 

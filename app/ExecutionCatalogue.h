@@ -28,7 +28,7 @@ class ExecutionCatalogue : public QObject {
     static constexpr std::chrono::milliseconds AttenteDuFil{300};
 
     ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine, bool TousFormats,
-                       QObject* Parent = nullptr);
+                       bool Videos, QObject* Parent = nullptr);
     // Demande l'arrêt et attend la fin du fil, AttenteDuFil au plus.
     ~ExecutionCatalogue() override;
 

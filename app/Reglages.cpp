@@ -10,9 +10,14 @@ QSettings Fichier() {
 }
 
 const QString CleTousFormats = QStringLiteral("TousFormats");
+const QString CleVideos = QStringLiteral("Videos");
 
 }  // namespace
 
 bool LireTousFormats() { return Fichier().value(CleTousFormats, false).toBool(); }
 
 void EnregistrerTousFormats(bool Coche) { Fichier().setValue(CleTousFormats, Coche); }
+
+bool LireVideos() { return Fichier().value(CleVideos, false).toBool(); }
+
+void EnregistrerVideos(bool Coche) { Fichier().setValue(CleVideos, Coche); }

@@ -4,3 +4,6 @@
 // La case « Tous les formats d'image » : décochée tant que l'utilisateur ne l'a pas cochée.
 bool LireTousFormats();
 void EnregistrerTousFormats(bool Coche);
+// La case « Vidéos », de même.
+bool LireVideos();
+void EnregistrerVideos(bool Coche);

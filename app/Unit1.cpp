@@ -107,9 +107,13 @@ void TForm1::ConstruireDisposition() {
 
     // Sous le titre, au-dessus de la ligne de progression : rien ne bouge quand elle paraît.
     CaseTousFormats = new QCheckBox(QStringLiteral("Tous les formats d'image"), Panel1);
-    CaseTousFormats->setGeometry(72, 64, 440, 24);
+    CaseTousFormats->setGeometry(72, 64, 240, 24);
     CaseTousFormats->setChecked(LireTousFormats());
     connect(CaseTousFormats, &QCheckBox::toggled, this, &EnregistrerTousFormats);
+    CaseVideos = new QCheckBox(QStringLiteral("Vidéos"), Panel1);
+    CaseVideos->setGeometry(320, 64, 192, 24);
+    CaseVideos->setChecked(LireVideos());
+    connect(CaseVideos, &QCheckBox::toggled, this, &EnregistrerVideos);
 
     LigneProgression = new QLabel(Panel1);
     LigneProgression->setGeometry(72, 96, 440, 24);
@@ -130,7 +134,8 @@ void TForm1::ConstruireDisposition() {
     Disposition->addWidget(Memo1, 1);
 
     setTabOrder(Memo1, CaseTousFormats);
-    setTabOrder(CaseTousFormats, Button1);
+    setTabOrder(CaseTousFormats, CaseVideos);
+    setTabOrder(CaseVideos, Button1);
     setTabOrder(Button1, Button2);
     Memo1->setFocus();
 
@@ -154,8 +159,9 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 void TForm1::LancerParcours(const QString& Dossier) {
     Curseur_.emplace();
     try {
-        Execution_ = new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier),
-                                            CaseTousFormats->isChecked(), this);
+        Execution_ =
+            new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier),
+                                   CaseTousFormats->isChecked(), CaseVideos->isChecked(), this);
         connect(Execution_, &ExecutionCatalogue::Progression, this,
                 [this](const catalogue::Progression& Etat) {
                     Evenement([&, this] { AfficherProgression(Etat); });
@@ -244,6 +250,7 @@ void TForm1::ModeParcours(bool EnCours) {
     // Avant le premier catalogue, il n'y aurait rien à enregistrer.
     Button2->setEnabled(!EnCours && CatalogueAffiche_);
     CaseTousFormats->setEnabled(!EnCours);
+    CaseVideos->setEnabled(!EnCours);
     if (EnCours) LigneProgression->setText(TexteDeLaLigne(catalogue::Progression{}));
     LigneProgression->setVisible(EnCours);
     BoutonAnnuler->setVisible(EnCours);

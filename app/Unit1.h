@@ -39,6 +39,8 @@ class TForm1 : public QWidget {
     DialogueFichiers* SaveDialog1;
     // Retenue d'une session à l'autre ; désactivée pendant un parcours.
     QCheckBox* CaseTousFormats;
+    // De même, à côté.
+    QCheckBox* CaseVideos;
     // Visibles pendant un parcours seulement.
     QLabel* LigneProgression;
     QPushButton* BoutonAnnuler;

@@ -109,7 +109,7 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
         PolitiqueDesFils::DuProcessus().Choisir(Racine, Options.FilsDeLecture);
     ReserveDeFils Reserve(Choix, Jeu, Suivi ? Suivi->ArretDemande : nullptr);
     Progression Compte;
-    ListerArbre(Arbre, Reserve, Options.TousFormats, Suivi, Compte);
+    ListerArbre(Arbre, Reserve, {Options.TousFormats, Options.Videos}, Suivi, Compte);
     Compte.Etape = Progression::Passe::Lecture;
     Compte.DossiersTotal = Arbre.NombreDossiers();
     EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi, Compte, Sorties);
@@ -130,7 +130,7 @@ int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant) 
     ArbreEnMemoire Arbre(DossierCourant);
     ReserveDeFils Reserve(ChoixDesFils{}, JeuDesNoms(), nullptr);
     Progression Compte;
-    ListerArbre(Arbre, Reserve, false, nullptr, Compte);
+    ListerArbre(Arbre, Reserve, FormatsRetenus{}, nullptr, Compte);
     return NiveauCourant + Arbre.ProfondeurMax();
 }
 

@@ -42,6 +42,8 @@ struct OptionsCatalogue {
     std::size_t FilsDeLecture = 0;
     // Les images de tous les formats reconnus, et non seulement les JPEG.
     bool TousFormats = false;
+    // Les vidéos aussi (MOV, MP4, AVI...), chacune à la place qu'aurait un JPEG du même nom.
+    bool Videos = false;
     // Donner aussi l'entrée de chaque ligne de la liste (pour la fenêtre).
     bool EntreesDesLignes = false;
     // Pour les essais : appelée avant la lecture de chaque image, sur le fil qui la lit.

@@ -56,7 +56,7 @@ std::string FormatsDeLOption() {
     std::string Images;
     std::string Bruts;
     for (const catalogue::FamilleImage& Famille : catalogue::FamillesImage()) {
-        if (Famille.SansOption) continue;
+        if (Famille.RetenuePar != catalogue::Retenue::TousFormats) continue;
         AjouterALaListe(Famille.Appellations, Images);
         AjouterALaListe(Famille.Bruts, Bruts);
     }
@@ -65,12 +65,22 @@ std::string FormatsDeLOption() {
     return Texte;
 }
 
+std::string VideosDeLOption() {
+    std::string Videos;
+    for (const catalogue::FamilleImage& Famille : catalogue::FamillesImage())
+        if (Famille.RetenuePar == catalogue::Retenue::Videos)
+            AjouterALaListe(Famille.Appellations, Videos);
+    return "liste aussi les vidéos " + Videos +
+           ", chacune à la place qu'aurait un JPEG du "
+           "même nom";
+}
+
 }  // namespace
 
 std::string TexteAide() {
     // Les explications commencent à la colonne 17, les lignes en font 76 au plus.
-    return "Usage : clicharbre-cli [--csv FICHIER] [--json FICHIER] [-j N] [--tous-formats] "
-           "DOSSIER\n"
+    return "Usage : clicharbre-cli [--csv FICHIER] [--json FICHIER] [-j N] [--tous-formats]\n"
+           "                       [--videos] DOSSIER\n"
            "Liste les images JPEG sous DOSSIER avec leur date de prise de vue.\n"
            "\n"
            "  --csv FICHIER  écrit aussi le catalogue CSV dans FICHIER ;\n"
@@ -83,6 +93,9 @@ std::string TexteAide() {
            "                 par défaut, le programme choisit\n"
            "  --tous-formats " +
            Habiller(FormatsDeLOption(), 17, 76) +
+           "\n"
+           "  --videos       " +
+           Habiller(VideosDeLOption(), 17, 76) +
            "\n"
            "  --help         affiche cette aide\n"
            "  --version      affiche la version\n"
@@ -108,6 +121,8 @@ ResultatOptions LireOptions(const std::vector<std::string>& Arguments) {
             return {Lues, {}};
         } else if (Argument == "--tous-formats") {
             Lues.TousFormats = true;
+        } else if (Argument == "--videos") {
+            Lues.Videos = true;
         } else if (Argument == "--csv") {
             if (I + 1 >= Arguments.size())
                 return {std::nullopt, "l'option --csv demande un nom de fichier"};

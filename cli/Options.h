@@ -17,6 +17,7 @@ struct Options {
     std::optional<std::string> FichierJSON;  // "-" : les lignes JSON sur la sortie standard
     std::size_t FilsDeLecture = 0;           // 0 : le moteur choisit
     bool TousFormats = false;                // sinon, les seuls JPEG
+    bool Videos = false;
 };
 
 struct ResultatOptions {

@@ -110,6 +110,7 @@ CodeSortie Cataloguer(const cli::Options& Options) {
         catalogue::OptionsCatalogue Reglages;
         Reglages.FilsDeLecture = Options.FilsDeLecture;
         Reglages.TousFormats = Options.TousFormats;
+        Reglages.Videos = Options.Videos;
         catalogue::Cataloguer(Options.Dossier, Sorties, Reglages, &Suivi);
     }
     if (Options.FichierCSV && Sortie != SurLaSortie::Csv)

@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "catalogue/entetes/ConteneurAvi.h"
 #include "catalogue/entetes/ConteneurIsobmff.h"
 #include "catalogue/entetes/ConteneurPng.h"
+#include "catalogue/entetes/ConteneurQuickTime.h"
 #include "catalogue/entetes/ConteneurRaf.h"
 #include "catalogue/entetes/ConteneurTiff.h"
 #include "catalogue/entetes/ConteneurWebP.h"
@@ -28,15 +30,21 @@ EnTeteImage QuelQueSoitLeBut(SourceOctets& Source, Lecture /*Mode*/) {
 // moins de 4 Kio : 8 laissent de la marge sans lire loin dans mdat.
 constexpr auto Familles = std::to_array<FamilleImage>({
     {FormatImage::Jpeg, "jpeg", "jpg jpeg", "JPEG", "", ParcourirSegmentsJpeg,
-     SourceDescripteur::MorceauJpeg, BudgetLecture, true},
+     SourceDescripteur::MorceauJpeg, BudgetLecture, Retenue::Toujours},
     {FormatImage::Isobmff, "isobmff", "heic heif hif avif cr3", "HEIC HEIF AVIF", "CR3",
-     QuelQueSoitLeBut<ParcourirIsobmff>, 8 * Kio, 0, false},
+     QuelQueSoitLeBut<ParcourirIsobmff>, 8 * Kio, 0, Retenue::TousFormats},
     {FormatImage::Tiff, "tiff", "tif tiff dng cr2 nef nrw arw orf rw2 pef srw", "TIFF DNG",
-     "CR2 NEF NRW ARW ORF RW2 PEF SRW", QuelQueSoitLeBut<ParcourirTiff>, 16 * Kio, 0, false},
-    {FormatImage::Raf, "raf", "raf", "", "RAF", ParcourirRaf, 16 * Kio, 0, false},
-    {FormatImage::Png, "png", "png", "PNG", "", QuelQueSoitLeBut<ParcourirPng>, 16 * Kio, 0, false},
+     "CR2 NEF NRW ARW ORF RW2 PEF SRW", QuelQueSoitLeBut<ParcourirTiff>, 16 * Kio, 0,
+     Retenue::TousFormats},
+    {FormatImage::Raf, "raf", "raf", "", "RAF", ParcourirRaf, 16 * Kio, 0, Retenue::TousFormats},
+    {FormatImage::Png, "png", "png", "PNG", "", QuelQueSoitLeBut<ParcourirPng>, 16 * Kio, 0,
+     Retenue::TousFormats},
     {FormatImage::WebP, "webp", "webp", "WebP", "", QuelQueSoitLeBut<ParcourirWebP>, 16 * Kio, 0,
-     false},
+     Retenue::TousFormats},
+    {FormatImage::QuickTime, "quicktime", "mov mp4 m4v 3gp 3g2", "MOV MP4 M4V 3GP 3G2", "",
+     QuelQueSoitLeBut<ParcourirQuickTime>, 16 * Kio, 0, Retenue::Videos},
+    {FormatImage::Avi, "avi", "avi", "AVI", "", QuelQueSoitLeBut<ParcourirAvi>, 16 * Kio, 0,
+     Retenue::Videos},
 });
 
 constexpr bool DansLOrdreDeLEnumeration() {
@@ -74,7 +82,11 @@ const FamilleImage& FamilleDe(FormatImage Format) {
     return I < Familles.size() ? Familles[I] : Familles[0];
 }
 
-std::optional<FormatImage> FormatSelonNom(std::string_view Nom, bool TousFormats) {
+std::optional<FormatImage> FormatSelonNom(std::string_view Nom, bool Tous) {
+    return FormatSelonNom(Nom, FormatsRetenus{Tous, Tous});
+}
+
+std::optional<FormatImage> FormatSelonNom(std::string_view Nom, FormatsRetenus Retenus) {
     // L'extension suit le dernier point du dernier élément du chemin.
     const std::size_t Point = Nom.rfind('.');
     const std::size_t Barre = Nom.rfind('/');
@@ -84,7 +96,7 @@ std::optional<FormatImage> FormatSelonNom(std::string_view Nom, bool TousFormats
     if (Suite.empty()) return std::nullopt;
     for (const FamilleImage& Famille : Familles)
         if (ParmiLesExtensions(Famille.Extensions, Suite)) {
-            if (!TousFormats && !Famille.SansOption) return std::nullopt;
+            if (!Retenus.Retient(Famille.RetenuePar)) return std::nullopt;
             return Famille.Format;
         }
     return std::nullopt;

@@ -24,6 +24,22 @@ enum class FormatImage : std::uint8_t {
     Raf,      // Fujifilm : un JPEG inclus porte les métadonnées
     Png,
     WebP,
+    QuickTime,  // MOV, MP4, M4V, 3GP, 3G2 : les vidéos de la famille ISOBMFF
+    Avi,
+};
+
+// Ce qui fait cataloguer une famille : rien (le JPEG), --tous-formats, ou --videos.
+enum class Retenue { Toujours, TousFormats, Videos };
+
+// Les familles qu'un parcours catalogue, selon ses options.
+struct FormatsRetenus {
+    bool TousFormats = false;
+    bool Videos = false;
+
+    bool Retient(Retenue R) const {
+        return R == Retenue::Toujours || (R == Retenue::TousFormats && TousFormats) ||
+               (R == Retenue::Videos && Videos);
+    }
 };
 
 struct FamilleImage {
@@ -41,8 +57,7 @@ struct FamilleImage {
     std::size_t Morceau;
     // Au-delà, une lecture se fait à part (SourceDescripteur) ; 0 : un Morceau.
     std::size_t Saut;
-    // Catalogué sans --tous-formats.
-    bool SansOption;
+    Retenue RetenuePar;
 };
 
 // Toutes les familles, dans l'ordre de l'énumération.
@@ -50,7 +65,9 @@ std::span<const FamilleImage> FamillesImage();
 const FamilleImage& FamilleDe(FormatImage Format);
 
 // Le format d'un nom selon son extension, toute casse ; rien pour un nom qui n'est pas
-// celui d'une image retenue. Sans TousFormats, seul le JPEG l'est.
-std::optional<FormatImage> FormatSelonNom(std::string_view Nom, bool TousFormats);
+// celui d'une famille retenue.
+std::optional<FormatImage> FormatSelonNom(std::string_view Nom, FormatsRetenus Retenus);
+// Tous : toutes les familles (images et vidéos) ; sinon, le JPEG seul.
+std::optional<FormatImage> FormatSelonNom(std::string_view Nom, bool Tous);
 
 }  // namespace catalogue

@@ -29,11 +29,11 @@ void DonnerTexte(const DecodageNoms& Noms, EntreeDossier& E, std::string& Tampon
 class ListageDUnDossier : public Travail {
   public:
     ListageDUnDossier(std::uint32_t ALister, std::string Chemin, CheminDeDescente Descente,
-                      bool TousFormats)
+                      FormatsRetenus Retenus)
         : Dossier(ALister),
           Chemin_(std::move(Chemin)),
           Descente_(std::move(Descente)),
-          TousFormats_(TousFormats) {}
+          Retenus_(Retenus) {}
 
     const std::uint32_t Dossier;
     bool Complet = false;  // faux : arrêté avant d'avoir lu
@@ -50,7 +50,7 @@ class ListageDUnDossier : public Travail {
         } while (!Contenu.Lisible && ReessayerFauteDeDescripteurs(Essais, Outils));
         Contenu.Flux.reset();
         for (EntreeDossier& Fichier : Contenu.Fichiers)
-            if (const auto Format = FormatSelonNom(Fichier.Nom, TousFormats_))
+            if (const auto Format = FormatSelonNom(Fichier.Nom, Retenus_))
                 Images.push_back({std::move(Fichier), *Format});
         Contenu.Fichiers = {};
         std::string Tampon;
@@ -65,12 +65,12 @@ class ListageDUnDossier : public Travail {
   private:
     const std::string Chemin_;
     const CheminDeDescente Descente_;
-    const bool TousFormats_;
+    const FormatsRetenus Retenus_;
 };
 
 }  // namespace
 
-void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, bool TousFormats,
+void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus Retenus,
                  const SuiviCatalogue* Suivi, Progression& Compte) {
     // Dossiers connus pas encore listés, le prochain en haut.
     std::vector<std::uint32_t> AFaire = {0};
@@ -83,7 +83,7 @@ void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, bool TousFormats
             const std::uint32_t Dossier = AFaire.back();
             AFaire.pop_back();
             EnCours.push_back(std::make_shared<ListageDUnDossier>(
-                Dossier, Arbre.Chemin(Dossier), Arbre.DescenteVers(Dossier), TousFormats));
+                Dossier, Arbre.Chemin(Dossier), Arbre.DescenteVers(Dossier), Retenus));
             Reserve.Soumettre(EnCours.back());
         }
         bool UnRange = false;

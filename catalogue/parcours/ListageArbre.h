@@ -2,16 +2,17 @@
 // par les fils de la réserve, rangé dans l'arbre en mémoire avec ses entrées triées.
 #pragma once
 
-#include "catalogue/parcours/ArbreEnMemoire.h"
 #include "catalogue/TypesCatalogue.h"
+#include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/lecture/ReserveDeFils.h"
+#include "catalogue/parcours/ArbreEnMemoire.h"
 
 namespace catalogue {
 
-// Liste tout l'arbre sous sa racine, avec les images JPEG, ou de tout format retenu avec
-// TousFormats. Chaque dossier rangé est compté (DossiersTrouves) et signalé sur le fil
-// appelant. Lève EArretDemande quand le suivi demande l'arrêt.
-void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, bool TousFormats,
+// Liste tout l'arbre sous sa racine, avec les fichiers des familles retenues. Chaque dossier rangé
+// est compté (DossiersTrouves) et signalé sur le fil appelant. Lève EArretDemande quand le suivi
+// demande l'arrêt.
+void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus Retenus,
                  const SuiviCatalogue* Suivi, Progression& Compte);
 
 }  // namespace catalogue

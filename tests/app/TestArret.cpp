@@ -87,6 +87,7 @@ class TestArret : public QObject {
         QVERIFY(!Fenetre.Button1->isEnabled());
         QVERIFY(!Fenetre.Button2->isEnabled());
         QVERIFY(!Fenetre.CaseTousFormats->isEnabled());
+        QVERIFY(!Fenetre.CaseVideos->isEnabled());
         QVERIFY(Fenetre.BoutonAnnuler->isVisible());
         QVERIFY(Fenetre.LigneProgression->isVisible());
         QVERIFY(QGuiApplication::overrideCursor() != nullptr);
@@ -117,6 +118,7 @@ class TestArret : public QObject {
         QVERIFY(!Fenetre.ParcoursEnCours());
         QVERIFY(Fenetre.Button1->isEnabled() && Fenetre.Button2->isEnabled());
         QVERIFY(Fenetre.CaseTousFormats->isEnabled());
+        QVERIFY(Fenetre.CaseVideos->isEnabled());
         QVERIFY(!Fenetre.BoutonAnnuler->isVisible());
         QVERIFY(!Fenetre.LigneProgression->isVisible());
 

@@ -154,6 +154,50 @@ class TestCommandes : public QObject {
         QVERIFY(!Derniere.CaseTousFormats->isChecked());
     }
 
+    // La case « Vidéos » : décochée au premier lancement, retenue, suivie par le moteur,
+    // indépendante de « Tous les formats d'image ».
+    void caseVideosRetenueEtSuivieParLeMoteur() {
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
+        QTemporaryDir Racine;
+        RemplirArborescence(Racine.path());
+        for (const QString& Nom : {u"/vacances/film.MOV"_qs, u"/vacances/telephone.HEIC"_qs}) {
+            QFile Fichier(Racine.path() + Nom);
+            QVERIFY(Fichier.open(QIODevice::WriteOnly));
+        }
+        const auto Parcourir = [&](bool Cocher) {
+            Temoin T;
+            T.Dossier = Racine.path();
+            TForm1 Fenetre(InteractionsDe(T));
+            Fenetre.show();
+            if (!QTest::qWaitForWindowExposed(&Fenetre)) return QString();
+            if (Fenetre.CaseVideos->isChecked() != Cocher)
+                QTest::mouseClick(Fenetre.CaseVideos, Qt::LeftButton, {},
+                                  QPoint(8, Fenetre.CaseVideos->height() / 2));
+            if (!ParcourirEtAttendre(Fenetre)) return QString();
+            return Fenetre.Memo1->Texte();
+        };
+        {
+            Temoin T;
+            TForm1 Premiere(InteractionsDe(T));
+            QCOMPARE(Premiere.CaseVideos->text(), u"Vidéos"_qs);
+            QVERIFY(!Premiere.CaseVideos->isChecked());
+            QVERIFY(
+                !Premiere.CaseVideos->geometry().intersects(Premiere.CaseTousFormats->geometry()));
+        }
+        const QString SansVideos = Parcourir(false);
+        QVERIFY(!SansVideos.contains(u"film.MOV"_qs));
+        const QString AvecVideos = Parcourir(true);
+        QVERIFY(AvecVideos.contains(u"    film.MOV — "_qs));
+        QVERIFY(!AvecVideos.contains(u"telephone.HEIC"_qs));
+        {
+            Temoin T;
+            TForm1 Suivante(InteractionsDe(T));
+            QVERIFY(Suivante.CaseVideos->isChecked());
+            QVERIFY(!Suivante.CaseTousFormats->isChecked());
+        }
+        QCOMPARE(Parcourir(false), SansVideos);
+    }
+
     void parcoursEchoueMontreSonMessageUneFois() {
         FenetreEssai E;
         TForm1& Fenetre = *E.Fenetre;

@@ -48,7 +48,9 @@ TEST(TableDesFormats, ChaqueExtensionMeneASaFamilleEnToutesCasses) {
         EXPECT_EQ(&catalogue::FamilleDe(Famille.Format), &Famille) << Famille.Nom;
         EXPECT_GT(Famille.Morceau, 0U) << Famille.Nom;
         EXPECT_EQ(catalogue::MorceauDe(Famille.Format), Famille.Morceau) << Famille.Nom;
-        EXPECT_EQ(Famille.SansOption, Famille.Format == FormatImage::Jpeg) << Famille.Nom;
+        EXPECT_EQ(Famille.RetenuePar == catalogue::Retenue::Toujours,
+                  Famille.Format == FormatImage::Jpeg)
+            << Famille.Nom;
         EXPECT_FALSE(Mots(Famille.Appellations).empty() && Mots(Famille.Bruts).empty())
             << Famille.Nom;
         ASSERT_FALSE(Mots(Famille.Extensions).empty()) << Famille.Nom;
@@ -59,8 +61,13 @@ TEST(TableDesFormats, ChaqueExtensionMeneASaFamilleEnToutesCasses) {
             for (const std::string& Nom :
                  {"/p/x." + Extension, "/p/X." + EnMajuscules(Extension)}) {
                 EXPECT_EQ(catalogue::FormatSelonNom(Nom, true), Famille.Format) << Nom;
-                EXPECT_EQ(catalogue::FormatSelonNom(Nom, false).has_value(), Famille.SansOption)
-                    << Nom;
+                // Chaque famille seulement avec l'option qui la retient.
+                for (const catalogue::FormatsRetenus Retenus :
+                     {catalogue::FormatsRetenus{}, catalogue::FormatsRetenus{true, false},
+                      catalogue::FormatsRetenus{false, true}})
+                    EXPECT_EQ(catalogue::FormatSelonNom(Nom, Retenus).has_value(),
+                              Retenus.Retient(Famille.RetenuePar))
+                        << Nom;
             }
             // L'extension entière, pas un début ni une fin.
             EXPECT_FALSE(catalogue::FormatSelonNom("/p/x." + Extension + "q", true)) << Extension;
@@ -81,7 +88,7 @@ TEST(TableDesFormats, LeListageGardeLeFormatDeChaqueImage) {
     catalogue::ArbreEnMemoire Arbre(Dossier.Chemin());
     catalogue::ReserveDeFils Reserve(catalogue::ChoixDesFils{}, catalogue::JeuDesNoms(), nullptr);
     catalogue::Progression Compte;
-    catalogue::ListerArbre(Arbre, Reserve, true, nullptr, Compte);
+    catalogue::ListerArbre(Arbre, Reserve, {true, true}, nullptr, Compte);
     ASSERT_EQ(Arbre.NombreImages(), 6U);
     for (std::uint64_t I = 0; I < Arbre.NombreImages(); ++I) {
         const catalogue::NomEnMemoire& Nom = Arbre.Image(I);

@@ -221,6 +221,22 @@ TEST_F(LigneDeCommande, TousFormatsSurDemandeSeulement) {
         << Tous.Erreurs;
 }
 
+// Les vidéos seulement avec --videos, chacune à la place qu'aurait un JPEG du même nom.
+TEST_F(LigneDeCommande, VideosSurDemandeSeulement) {
+    for (const char* Nom : {"album/a.JPG", "album/b.heic", "album/B.mov", "album/c.Mp4",
+                            "album/d.avi", "album/e.3gp", "album/f.3g2", "album/g.m4v"})
+        tests::FixerDateModification(Temp.CreerFichier(Nom, "x"), 1600000000);
+    const std::string Ligne = " — 13/09/2020 12:26:40\n";
+    EXPECT_EQ(Cli({Temp / "album"}).Sortie, "[album]\n  a.JPG" + Ligne);
+    const ResultatProcessus Videos = Cli({"--videos", Temp / "album"});
+    EXPECT_EQ(Videos.Sortie, "[album]\n  a.JPG" + Ligne + "  B.mov" + Ligne + "  c.Mp4" + Ligne +
+                                 "  d.avi" + Ligne + "  e.3gp" + Ligne + "  f.3g2" + Ligne +
+                                 "  g.m4v" + Ligne)
+        << Videos.Erreurs;
+    EXPECT_NE(Cli({"--videos", "--tous-formats", Temp / "album"}).Sortie.find("  b.heic"),
+              std::string::npos);
+}
+
 // Le nombre de fils ne change rien aux textes : un seul, quelques-uns, beaucoup.
 TEST_F(LigneDeCommande, NombreDeFilsSansEffetSurLesTextes) {
     const ResultatProcessus ParDefaut = Cli({"--csv", "-", CLICHARBRE_PHOTOS});
