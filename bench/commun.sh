@@ -7,6 +7,8 @@ cli="$construction/cli/clicharbre-cli"
 plancher="$construction/bench/plancher"
 exiv2="$construction/bench/lecteur_exiv2"
 fabrique="$construction/bench/fabriquer_corpus"
+fabrique_videos="$construction/bench/fabriquer_videos"
+videos="${CLICHARBRE_VIDEOS:-$racine/../shared/formats/videos}"
 partage_lent="$construction/bench/partage_lent"
 lecteur_parallele="$construction/bench/lecteur_parallele"
 # Un utilisateur français ; les mêmes réglages à chaque tour.
@@ -31,6 +33,15 @@ fabriquer_corpus() {
   local n="$1"
   local dossier="$racine/bench/corpus-$n"
   annoncer "$(printf '%q ' "$fabrique" "$photos" "$dossier" "$n")" >&2
+  corpus_fait="$dossier"
+}
+
+# Les vidéos de shared/formats/videos, N sous chaque forme : moov en tête (debut/) et à la
+# fin (fin/), dans bench/corpus-videos-N.
+fabriquer_corpus_videos() {
+  local n="$1"
+  local dossier="$racine/bench/corpus-videos-$n"
+  annoncer "$(printf '%q ' "$fabrique_videos" "$videos" "$dossier" "$n")" >&2
   corpus_fait="$dossier"
 }
 
