@@ -21,7 +21,8 @@ namespace {
 constexpr std::string_view SignatureJxl{"\0\0\0\x0CJXL \r\n\x87\n", 12};
 
 // Un bloc décompressé ne dépasse pas ce plafond : une bombe de compression ne fait pas
-// allouer plus.
+// allouer plus. La fenêtre du décodeur, elle, ne passe pas 16 Mio : les grandes fenêtres ne
+// sont pas permises.
 constexpr std::size_t PlafondDecompresse = std::size_t{1024} * 1024;
 
 // Boîtes parcourues au plus : au-delà, un fichier fait de boîtes vides n'occupe plus le fil.
