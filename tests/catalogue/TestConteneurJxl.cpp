@@ -102,15 +102,6 @@ TEST(ConteneurJxl, BoitesDeMetadonneesOuQuEllesSoient) {
     }
 }
 
-// exiftool 12.57, sans le module Perl de Brotli, ne lit pas ce que porte une brob.
-TEST(ConteneurJxl, BrobIgnoreeParExiftool) {
-    const tests::DossierTemporaire Dossier;
-    const string Chemin = Dossier.CreerFichier(
-        "brob.jxl", tests::TexteDe(ImageJxl(
-                        {BoiteBrotli("Exif", ContenuExif("2001:01:01 01:01:01")), Flux()})));
-    EXPECT_EQ(tests::ChampsSelonExiftool(Chemin), ChampsDates{});
-}
-
 // Un grand flux avant l'Exif se saute sans être lu.
 TEST(ConteneurJxl, FluxSauteSansEtreLu) {
     const tests::DossierTemporaire Dossier;
