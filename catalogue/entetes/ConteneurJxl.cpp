@@ -20,11 +20,6 @@ namespace {
 // La première boîte : taille 12, type "JXL ", puis une signature fixe.
 constexpr std::string_view SignatureJxl{"\0\0\0\x0CJXL \r\n\x87\n", 12};
 
-// Un bloc décompressé ne dépasse pas ce plafond : une bombe de compression ne fait pas
-// allouer plus. La fenêtre du décodeur, elle, ne passe pas 16 Mio : les grandes fenêtres ne
-// sont pas permises.
-constexpr std::size_t PlafondDecompresse = std::size_t{1024} * 1024;
-
 // Boîtes parcourues au plus : au-delà, un fichier fait de boîtes vides n'occupe plus le fil.
 constexpr std::size_t PlafondBoites = 4096;
 
@@ -33,7 +28,8 @@ struct LiberationBrotli {
 };
 
 // Tout Entree décompressé dans Sortie ; faux pour un flux tronqué, corrompu ou plus grand
-// que le plafond.
+// que le plafond. La fenêtre du décodeur, elle, ne passe pas 16 Mio : les grandes fenêtres
+// ne sont pas permises.
 bool DecompresserBrotli(std::span<const std::uint8_t> Entree, std::vector<std::uint8_t>& Sortie) {
     Sortie.clear();
     const std::unique_ptr<BrotliDecoderState, LiberationBrotli> Etat(
@@ -45,9 +41,9 @@ bool DecompresserBrotli(std::span<const std::uint8_t> Entree, std::vector<std::u
     for (;;) {
         // La sortie grandit par doublement : un petit bloc n'alloue que sa taille.
         if (Produit == Sortie.size()) {
-            if (Sortie.size() >= PlafondDecompresse) return false;
+            if (Sortie.size() >= PlafondDecompression) return false;
             Sortie.resize(
-                std::min(PlafondDecompresse, std::max<std::size_t>(4096, 2 * Sortie.size())));
+                std::min(PlafondDecompression, std::max<std::size_t>(4096, 2 * Sortie.size())));
         }
         std::size_t Libre = Sortie.size() - Produit;
         std::uint8_t* Place = Sortie.data() + Produit;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/entetes/LecteurEnTete.h"
+#include "catalogue/entetes/SourceOctets.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/EssaisConteneurs.h"
@@ -63,6 +64,9 @@ TEST(ConteneurJxl, BoitesDeMetadonneesOuQuEllesSoient) {
         tests::Concatener({Grand32(1), tests::OctetsDe("Exif"),
                            tests::Entier64(16 + ContenuExif(Date).size()), ContenuExif(Date)});
     const Octets GrandFlux = tests::BoiteGrande(16 + 34, "jxlc", tests::FluxJxl());
+    // Un Exif qui, décompressé, fait juste le plafond.
+    Octets AuPlafond = ContenuExif(Date);
+    AuPlafond.resize(catalogue::PlafondDecompression, 0);
     const std::vector<Cas> Table = {
         {"Exif avant le flux", ImageJxl({Exif(Date), Flux()}), DateExif},
         {"xml avant le flux", ImageJxl({Xml("2002-02-02"), Flux()}), DateXmp},
@@ -86,6 +90,8 @@ TEST(ConteneurJxl, BoitesDeMetadonneesOuQuEllesSoient) {
         {"brob d'un Exif", ImageJxl({BoiteBrotli("Exif", ContenuExif(Date)), Flux()}), DateExif,
          false},
         {"brob d'un xml", ImageJxl({Flux(), BoiteBrotli("xml ", Paquet("2002-02-02"))}), DateXmp,
+         false},
+        {"brob d'un Exif qui fait le plafond", ImageJxl({BoiteBrotli("Exif", AuPlafond)}), DateExif,
          false},
         {"brob d'une autre boîte, puis Exif",
          ImageJxl({BoiteBrotli("jumb", Octets(50, 3)), Exif(Date), Flux()}), DateExif, false},
@@ -122,6 +128,8 @@ TEST(ConteneurJxl, FormesHostilesSansDate) {
         BoiteBrotli("xml ", tests::Concatener({Paquet("2002-02-02"), Octets(16 * Kio * Kio, ' ')}));
     const Octets BombeExif =
         BoiteBrotli("Exif", tests::Concatener({ContenuExif(Date), Octets(16 * Kio * Kio, 0)}));
+    Octets AuDelaDuPlafond = ContenuExif(Date);
+    AuDelaDuPlafond.resize(catalogue::PlafondDecompression + 1, 0);
     const Octets Compresse = tests::CompresserBrotli(ContenuExif(Date));
     const auto Brob = [](std::string_view Type, const Octets& Donnees) {
         return Boite("brob", tests::Concatener({tests::OctetsDe(Type), Donnees}));
@@ -153,6 +161,8 @@ TEST(ConteneurJxl, FormesHostilesSansDate) {
          ImageJxl({Boite("Exif", tests::Concatener({Grand32(1000), Tiff(Date)}))})},
         {"bombe Brotli xml", ImageJxl({BombeXml})},
         {"bombe Brotli Exif", ImageJxl({BombeExif})},
+        {"brob d'un Exif d'un octet de plus que le plafond",
+         ImageJxl({BoiteBrotli("Exif", AuDelaDuPlafond)})},
         {"brob tronquée",
          ImageJxl(
              {Brob("Exif", Octets(Compresse.begin(),
@@ -166,11 +176,11 @@ TEST(ConteneurJxl, FormesHostilesSansDate) {
             tests::ChampsSousLesDeuxFormes(tests::TexteDe(Cas.Image), FormatImage::Jxl, Cas.Nom),
             ChampsDates{})
             << Cas.Nom;
-        // Le tampon de travail reste sous le plafond du bloc décompressé.
+        // Le tampon de travail reste sous le plafond d'un bloc décompressé.
         std::vector<std::uint8_t> Travail;
         const auto EnTete = catalogue::LireEnTete(Cas.Image, FormatImage::Jxl, Travail);
         EXPECT_TRUE(EnTete.PaquetXmp.empty()) << Cas.Nom;
-        EXPECT_LE(Travail.capacity(), Kio * Kio) << Cas.Nom;
+        EXPECT_LE(Travail.capacity(), catalogue::PlafondDecompression) << Cas.Nom;
     }
 }
 
