@@ -20,18 +20,18 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Clicharbre lists the JPEG photographs under a folder as an indented tree,
 each with the moment it was taken (EXIF, IPTC or XMP, else the file's date),
 and saves the catalogue as a CSV file that opens cleanly in a spreadsheet.
-On request it also lists HEIC, HEIF, AVIF, TIFF, DNG, PNG, WebP and camera
-raw files (CR2, CR3, NEF, NRW, ARW, ORF, RW2, PEF, SRW, RAF), and videos
-(MOV, MP4, M4V, 3GP, 3G2, AVI). The package
+On request it also lists HEIC, HEIF, AVIF, TIFF, DNG, PNG, WebP, JPEG XL (JXL)
+and camera raw files (CR2, CR3, NEF, NRW, ARW, ORF, RW2, PEF, SRW, RAF), and
+videos (MOV, MP4, M4V, 3GP, 3G2, AVI). The package
 holds the window, clicharbre, and the command line, clicharbre-cli.
 .
 Clicharbre liste les photographies JPEG d'un dossier en arborescence, chacune
 avec le moment de sa prise de vue (EXIF, IPTC ou XMP, à défaut la date du
 fichier), et enregistre le catalogue dans un fichier CSV qui s'ouvre
 proprement dans un tableur. Sur demande, il liste aussi les images HEIC,
-HEIF, AVIF, TIFF, DNG, PNG, WebP et les fichiers bruts des appareils photo
-(CR2, CR3, NEF, NRW, ARW, ORF, RW2, PEF, SRW, RAF), et les vidéos (MOV, MP4,
-M4V, 3GP, 3G2, AVI). Le paquet contient la
+HEIF, AVIF, TIFF, DNG, PNG, WebP, JPEG XL (JXL) et les fichiers bruts des
+appareils photo (CR2, CR3, NEF, NRW, ARW, ORF, RW2, PEF, SRW, RAF), et les
+vidéos (MOV, MP4, M4V, 3GP, 3G2, AVI). Le paquet contient la
 fenêtre, clicharbre, et la ligne de commande, clicharbre-cli.")
 # Ce que lintian exige d'un paquet : binaires sans symboles, droits 0644 et 0755.
 set(CPACK_STRIP_FILES ON)

@@ -43,7 +43,6 @@ constexpr Identifiant UuidXmp = {0xbe, 0x7a, 0xcf, 0xcb, 0x97, 0xa9, 0x42, 0xe8,
                                  0x9c, 0x71, 0x99, 0x94, 0x91, 0xe3, 0xaf, 0xac};
 
 constexpr std::string_view TypeXmp = "application/rdf+xml";
-constexpr std::string_view SignatureExif{"Exif\0\0", 6};
 
 // Deux éléments plus proches que cela se lisent d'une seule lecture.
 constexpr std::size_t EcartVoisins = std::size_t{4} * 1024;
@@ -316,19 +315,6 @@ std::optional<std::span<const std::uint8_t>> LireElement(SourceOctets& Source,
         Travail.insert(Travail.end(), Octets->begin(), Octets->end());
     }
     return std::span<const std::uint8_t>(Travail);
-}
-
-// Données d'un élément Exif : décalage sur 4 octets de l'en-tête TIFF, parfois précédé de
-// "Exif\0\0", que certains écrivent aussi sans décalage.
-void LireDonneesExif(std::span<const std::uint8_t> Donnees, ChampsDates& Champs) {
-    const OctetsVerifies Octets(Donnees);
-    if (Octets.Commence(0, SignatureExif))
-        return LireBlocTiff(Octets.Suite(SignatureExif.size()), Champs);
-    const auto Decalage = Octets.Lire32(0);
-    if (!Decalage || !EstPlageDans(Donnees.size(), 4, *Decalage)) return;
-    std::size_t Debut = 4 + std::size_t{*Decalage};
-    if (Octets.Commence(Debut, SignatureExif)) Debut += SignatureExif.size();
-    LireBlocTiff(Octets.Suite(Debut), Champs);
 }
 
 // Exif et XMP voisins, hors du début déjà lu : une seule lecture pour les deux.

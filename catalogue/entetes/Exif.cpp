@@ -56,6 +56,18 @@ void LireBlocExif(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
                  Champs);
 }
 
+void LireDonneesExif(std::span<const std::uint8_t> Donnees, ChampsDates& Champs) {
+    constexpr std::string_view SignatureExif{"Exif\0\0", 6};
+    const OctetsVerifies Octets(Donnees);
+    if (Octets.Commence(0, SignatureExif))
+        return LireBlocTiff(Octets.Suite(SignatureExif.size()), Champs);
+    const auto Decalage = Octets.Lire32(0);
+    if (!Decalage || !EstPlageDans(Donnees.size(), 4, *Decalage)) return;
+    std::size_t Debut = 4 + std::size_t{*Decalage};
+    if (Octets.Commence(Debut, SignatureExif)) Debut += SignatureExif.size();
+    LireBlocTiff(Octets.Suite(Debut), Champs);
+}
+
 void LireBlocIfdExif(std::span<const std::uint8_t> Bloc, ChampsDates& Champs) {
     if (const auto Ouvert = OuvrirBloc(Bloc))
         ifd::LireIfdExif(Ouvert->first, Ouvert->second, Champs);

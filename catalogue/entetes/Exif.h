@@ -18,6 +18,9 @@ void LireBlocTiff(SourceOctets& Tiff, ChampsDates& Champs);
 // Bloc EXIF d'un morceau PNG ou WebP : un bloc TIFF, précédé ou non de "Exif\0\0" selon
 // l'outil qui l'a écrit.
 void LireBlocExif(std::span<const std::uint8_t> Bloc, ChampsDates& Champs);
+// Données Exif d'un élément HEIF ou d'une boîte JPEG XL : décalage sur 4 octets de l'en-tête
+// TIFF, parfois précédé de "Exif\0\0", que certains écrivent aussi sans décalage.
+void LireDonneesExif(std::span<const std::uint8_t> Donnees, ChampsDates& Champs);
 // Bloc TIFF dont le premier IFD est lui-même un IFD Exif (le CMT2 d'un CR3).
 void LireBlocIfdExif(std::span<const std::uint8_t> Tiff, ChampsDates& Champs);
 

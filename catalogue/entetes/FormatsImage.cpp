@@ -4,6 +4,7 @@
 
 #include "catalogue/entetes/ConteneurAvi.h"
 #include "catalogue/entetes/ConteneurIsobmff.h"
+#include "catalogue/entetes/ConteneurJxl.h"
 #include "catalogue/entetes/ConteneurPng.h"
 #include "catalogue/entetes/ConteneurQuickTime.h"
 #include "catalogue/entetes/ConteneurRaf.h"
@@ -45,6 +46,8 @@ constexpr auto Familles = std::to_array<FamilleImage>({
      QuelQueSoitLeBut<ParcourirQuickTime>, 16 * Kio, 0, Retenue::Videos},
     {FormatImage::Avi, "avi", "avi", "AVI", "", QuelQueSoitLeBut<ParcourirAvi>, 16 * Kio, 0,
      Retenue::Videos},
+    {FormatImage::Jxl, "jxl", "jxl", "JXL", "", QuelQueSoitLeBut<ParcourirJxl>, 16 * Kio, 0,
+     Retenue::TousFormats},
 });
 
 constexpr bool DansLOrdreDeLEnumeration() {

@@ -26,6 +26,7 @@ enum class FormatImage : std::uint8_t {
     WebP,
     QuickTime,  // MOV, MP4, M4V, 3GP, 3G2 : les vidéos de la famille ISOBMFF
     Avi,
+    Jxl,  // JPEG XL
 };
 
 // Ce qui fait cataloguer une famille : rien (le JPEG), --tous-formats, ou --videos.

@@ -13,6 +13,9 @@ namespace catalogue {
 
 // Plafond d'octets lus par fichier.
 inline constexpr std::size_t BudgetLecture = std::size_t{4} * 1024 * 1024;
+// Plafond d'octets qu'un bloc décompressé produit : une bombe de compression ne fait pas
+// allouer plus.
+inline constexpr std::size_t PlafondDecompression = std::size_t{1024} * 1024;
 
 class SourceOctets {
   public:

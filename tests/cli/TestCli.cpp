@@ -13,6 +13,7 @@
 #include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/sorties/FichierCsv.h"
 #include "outils/DossierTemporaire.h"
+#include "outils/FabriqueJxl.h"
 #include "outils/Photos.h"
 #include "outils/Processus.h"
 
@@ -218,6 +219,23 @@ TEST_F(LigneDeCommande, TousFormatsSurDemandeSeulement) {
     EXPECT_EQ(Tous.Sortie,
               "[album]\n  a.JPG — 13/09/2020 12:26:40\n  b.heic — 13/09/2020 12:26:40\n"
               "  c.png — 13/09/2020 12:26:40\n")
+        << Tous.Erreurs;
+}
+
+// Un JPEG XL daté par sa boîte Exif compressée, listé avec --tous-formats seulement.
+TEST_F(LigneDeCommande, JpegXlDateSurDemandeSeulement) {
+    const tests::Octets Exif =
+        tests::ContenuExifJxl(tests::BlocTiff({tests::Ascii(36867, "2001:02:03 04:05:06")}));
+    tests::FixerDateModification(Temp.CreerFichier("album/a.jpg", "x"), 1600000000);
+    tests::FixerDateModification(
+        Temp.CreerFichier("album/b.JXL",
+                          tests::TexteDe(tests::ImageJxl({tests::Boite("jxlc", tests::FluxJxl()),
+                                                          tests::BoiteBrotli("Exif", Exif)}))),
+        1600000000);
+    EXPECT_EQ(Cli({Temp / "album"}).Sortie, "[album]\n  a.jpg — 13/09/2020 12:26:40\n");
+    const ResultatProcessus Tous = Cli({"--tous-formats", Temp / "album"});
+    EXPECT_EQ(Tous.Sortie,
+              "[album]\n  a.jpg — 13/09/2020 12:26:40\n  b.JXL — 03/02/2001 04:05:06\n")
         << Tous.Erreurs;
 }
 

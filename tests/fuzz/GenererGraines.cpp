@@ -11,6 +11,7 @@
 #include "catalogue/entetes/FormatsImage.h"
 #include "outils/FabriqueIsobmff.h"
 #include "outils/FabriqueJpeg.h"
+#include "outils/FabriqueJxl.h"
 #include "outils/FabriquePngWebP.h"
 
 namespace {
@@ -107,6 +108,15 @@ std::vector<std::pair<std::string, Octets>> Graines() {
                     MorceauRiff("EXIF", Concatener({OctetsDe(std::string_view("Exif\0\0", 6)),
                                                     BlocTiff({Ascii(36867, "2021:03:03 14:05:09")},
                                                              OrdreOctets::GrandBoutiste)}))})},
+        // JPEG XL : Exif et xml en clair avant le flux, compressés par Brotli après lui, en
+        // tailles sur 64 bits ; le flux nu.
+        {"exif-xml.jxl", ImageJxl({Boite("Exif", ContenuExifJxl(Tiff)),
+                                   Boite("xml ", OctetsDe(Paquet)), Boite("jxlc", FluxJxl())})},
+        {"brob.jxl", ImageJxl({Boite("jxlp", FluxJxl()), BoiteBrotli("Exif", ContenuExifJxl(Tiff)),
+                               BoiteBrotli("xml ", OctetsDe(Paquet))})},
+        {"grandes.jxl", ImageJxl({BoiteGrande(16 + 34, "jxlc", FluxJxl()),
+                                  BoiteAnnoncee(0, "Exif", DonneesExif(Tiff))})},
+        {"nu.jxl", FluxJxl()},
     };
 }
 
