@@ -30,6 +30,7 @@ constexpr std::uint32_t Data = Code("data");
 constexpr std::uint32_t Hdlr = Code("hdlr");
 constexpr std::uint32_t Udta = Code("udta");
 constexpr std::uint32_t Xmp_ = Code("XMP_");
+constexpr std::uint32_t Date = Code("date");
 constexpr std::uint32_t Uuid = Code("uuid");
 // ©day : le © en Latin-1.
 constexpr std::uint32_t Jour = 0xA9U << 24 | Code("day");
@@ -222,10 +223,19 @@ struct Place {
     std::size_t Longueur = 0;
 };
 
+// date, qu'écrivent les téléphones Android : le texte ISO 8601 seul, sans taille ni langue.
+std::optional<std::string> LireDate(SourceOctets& Source, const Boite& B) {
+    const auto Octets = Contenu(Source, B, TexteMaximal);
+    if (!Octets) return std::nullopt;
+    return EnTexte(*Octets);
+}
+
+// ©day, à défaut celui d'ilst, à défaut date : le même texte de date de l'utilisateur.
 void LireUdta(SourceOctets& Source, const Boite& B, ChampsDates& Champs,
               std::optional<Place>& Xmp) {
-    std::optional<std::string> JourListe;
+    std::optional<std::string> JourListe, DateAndroid;
     ParcourirBoites(Source, B.Contenu, B.Fin, [&](const Boite& Fille) {
+        if (Fille.Type == Date && !DateAndroid) DateAndroid = LireDate(Source, Fille);
         if (Fille.Type == Jour && !Champs.QuickTimeJour)
             Champs.QuickTimeJour = LireJour(Source, Fille);
         if (Fille.Type == Meta && !JourListe) JourListe = JourDeLaListe(Source, Fille);
@@ -233,6 +243,7 @@ void LireUdta(SourceOctets& Source, const Boite& B, ChampsDates& Champs,
         return true;
     });
     if (!Champs.QuickTimeJour) Champs.QuickTimeJour = JourListe;
+    if (!Champs.QuickTimeJour) Champs.QuickTimeJour = DateAndroid;
 }
 
 void LireMoov(SourceOctets& Source, const Boite& B, ChampsDates& Champs,
