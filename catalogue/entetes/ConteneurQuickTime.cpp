@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/entetes/BoitesIsobmff.h"
 #include "catalogue/entetes/OctetsVerifies.h"
 #include "catalogue/entetes/SourceOctets.h"
 
@@ -15,79 +16,25 @@ namespace catalogue {
 
 namespace {
 
-constexpr std::uint32_t Code(std::string_view Type) {
-    std::uint32_t Valeur = 0;
-    for (const char C : Type) Valeur = Valeur << 8 | static_cast<std::uint8_t>(C);
-    return Valeur;
-}
-
-constexpr std::uint32_t Moov = Code("moov");
-constexpr std::uint32_t Mvhd = Code("mvhd");
-constexpr std::uint32_t Meta = Code("meta");
-constexpr std::uint32_t Keys = Code("keys");
-constexpr std::uint32_t Ilst = Code("ilst");
-constexpr std::uint32_t Data = Code("data");
-constexpr std::uint32_t Hdlr = Code("hdlr");
-constexpr std::uint32_t Udta = Code("udta");
-constexpr std::uint32_t Xmp_ = Code("XMP_");
-constexpr std::uint32_t Date = Code("date");
-constexpr std::uint32_t Uuid = Code("uuid");
+constexpr std::uint32_t Moov = CodeBoite("moov");
+constexpr std::uint32_t Mvhd = CodeBoite("mvhd");
+constexpr std::uint32_t Meta = CodeBoite("meta");
+constexpr std::uint32_t Keys = CodeBoite("keys");
+constexpr std::uint32_t Ilst = CodeBoite("ilst");
+constexpr std::uint32_t Data = CodeBoite("data");
+constexpr std::uint32_t Hdlr = CodeBoite("hdlr");
+constexpr std::uint32_t Udta = CodeBoite("udta");
+constexpr std::uint32_t Xmp_ = CodeBoite("XMP_");
+constexpr std::uint32_t Date = CodeBoite("date");
 // ©day : le © en Latin-1.
-constexpr std::uint32_t Jour = 0xA9U << 24 | Code("day");
+constexpr std::uint32_t Jour = 0xA9U << 24 | CodeBoite("day");
 
-constexpr std::array<std::uint8_t, 16> UuidXmp = {0xbe, 0x7a, 0xcf, 0xcb, 0x97, 0xa9, 0x42, 0xe8,
-                                                  0x9c, 0x71, 0x99, 0x94, 0x91, 0xe3, 0xaf, 0xac};
 constexpr std::string_view CleApple = "com.apple.quicktime.creationdate";
 
-// Boîtes vues par niveau au plus : un fichier fait de boîtes vides s'arrête là.
-constexpr int BoitesParNiveau = 4096;
 // Une valeur de date tient en bien moins ; une plus longue n'en est pas une.
 constexpr std::size_t TexteMaximal = 256;
 // keys se lit entier, et n'a que quelques clés.
 constexpr std::size_t ClesMaximales = std::size_t{64} * 1024;
-
-struct Boite {
-    std::uint32_t Type = 0;
-    std::size_t Contenu = 0;
-    std::size_t Fin = 0;
-    std::size_t Taille() const { return Fin - Contenu; }
-};
-
-// En-tête de la boîte en Position, qui doit finir avant Fin (SIZE_MAX : inconnue). Seuls
-// ses 8 ou 16 premiers octets se lisent : mdat se saute sans être lu.
-std::optional<Boite> LireBoite(SourceOctets& Source, std::size_t Position, std::size_t Fin) {
-    if (!EstPlageDans(Fin, Position, 8)) return std::nullopt;
-    const auto EnTete = Source.Obtenir(Position, 8);
-    if (!EnTete) return std::nullopt;
-    const OctetsVerifies Octets(*EnTete);
-    std::uint64_t Taille = *Octets.Lire32(0);
-    const std::uint32_t Type = *Octets.Lire32(4);
-    std::size_t Longueur = 8;
-    if (Taille == 1) {
-        if (!EstPlageDans(Fin, Position, 16)) return std::nullopt;
-        const auto Grande = Source.Obtenir(Position + 8, 8);
-        if (!Grande) return std::nullopt;
-        Taille = *OctetsVerifies(*Grande).Lire64(0);
-        Longueur = 16;
-    } else if (Taille == 0) {
-        // Jusqu'à la fin de la parente : il faut la connaître.
-        if (Fin == SIZE_MAX) return std::nullopt;
-        Taille = Fin - Position;
-    }
-    if (Taille < Longueur || Taille > Fin - Position) return std::nullopt;
-    return Boite{Type, Position + Longueur, Position + static_cast<std::size_t>(Taille)};
-}
-
-// Les boîtes filles de [Debut, Fin), tant que Visiter rend vrai.
-template <typename Visiteur>
-void ParcourirBoites(SourceOctets& Source, std::size_t Debut, std::size_t Fin, Visiteur&& Visiter) {
-    std::size_t Position = Debut;
-    for (int Vues = 0; Position < Fin && Vues < BoitesParNiveau; ++Vues) {
-        const auto Fille = LireBoite(Source, Position, Fin);
-        if (!Fille || !Visiter(*Fille)) return;
-        Position = Fille->Fin;
-    }
-}
 
 // Le contenu entier d'une boîte pas plus grande que Maximum.
 std::optional<std::span<const std::uint8_t>> Contenu(SourceOctets& Source, const Boite& B,
@@ -264,15 +211,6 @@ void LireMoov(SourceOctets& Source, const Boite& B, ChampsDates& Champs,
     });
 }
 
-bool EstUuidXmp(SourceOctets& Source, const Boite& B) {
-    if (B.Type != Uuid || B.Taille() < UuidXmp.size()) return false;
-    const auto Octets = Source.Obtenir(B.Contenu, UuidXmp.size());
-    if (!Octets) return false;
-    for (std::size_t I = 0; I < UuidXmp.size(); ++I)
-        if ((*Octets)[I] != UuidXmp[I]) return false;
-    return true;
-}
-
 }  // namespace
 
 // Boîtes de premier niveau : moov, avant ou après mdat, qui se saute par sa taille, et la
@@ -287,7 +225,7 @@ EnTeteImage ParcourirQuickTime(SourceOctets& Source) {
         if (B.Type == Moov && !MoovVu) {
             MoovVu = true;
             LireMoov(Source, B, EnTete.Champs, Xmp);
-        } else if (!Xmp && EstUuidXmp(Source, B)) {
+        } else if (!Xmp && EstUuid(Source, B, UuidXmp)) {
             Xmp = Place{B.Contenu + UuidXmp.size(), B.Taille() - UuidXmp.size()};
         }
         return !(MoovVu && Xmp);
