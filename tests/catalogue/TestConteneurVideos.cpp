@@ -319,12 +319,12 @@ TEST(ConteneurQuickTime, TaillesDeBoitesEtMensonges) {
     }
 }
 
-// Un fichier creux : ftyp, un mdat de Taille octets jamais écrits, puis Fin.
+// Un fichier creux : ftyp, Avant, un mdat de Taille octets jamais écrits, puis Fin.
 string FichierCreux(const tests::DossierTemporaire& Dossier, std::uint64_t Taille,
-                    const Octets& Fin) {
+                    const Octets& Fin, const Octets& Avant = {}) {
     const string Chemin = Dossier / "creux.mov";
     const Octets Debut =
-        Concatener({tests::Ftyp("qt  "), tests::BoiteGrande(16 + Taille, "mdat", {})});
+        Concatener({tests::Ftyp("qt  "), Avant, tests::BoiteGrande(16 + Taille, "mdat", {})});
     const catalogue::Descripteur Fichier(
         open(Chemin.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     EXPECT_TRUE(Fichier.Valide());
@@ -339,8 +339,8 @@ string FichierCreux(const tests::DossierTemporaire& Dossier, std::uint64_t Taill
     return Chemin;
 }
 
-// moov derrière 4 Gio puis 1 Tio de mdat : atteint en sautant, quelques Kio lus ; sans moov,
-// rien, sans plus lire.
+// moov derrière 4 Gio puis 1 Tio de mdat : atteint en sautant, quelques Kio lus ; devant
+// eux, lu sans plus ; sans moov, rien, sans plus lire.
 TEST(ConteneurQuickTime, MoovDerriereUnGrandMdatSansLeLire) {
     const tests::DossierTemporaire Dossier;
     catalogue::LecteurEnTete Lecteur;
@@ -352,6 +352,11 @@ TEST(ConteneurQuickTime, MoovDerriereUnGrandMdatSansLeLire) {
         const auto Lu = tests::LireParDescripteur(Lecteur, Chemin, FormatImage::QuickTime);
         EXPECT_EQ(Lu.Champs.MvhdCreation, std::to_string(Mvhd2016));
         EXPECT_LT(Lu.OctetsLus, 64 * 1024u);
+        const string Devant =
+            FichierCreux(Dossier, Taille, {}, tests::Moov({tests::Mvhd(0, Mvhd2016)}));
+        const auto LuDevant = tests::LireParDescripteur(Lecteur, Devant, FormatImage::QuickTime);
+        EXPECT_EQ(LuDevant.Champs.MvhdCreation, std::to_string(Mvhd2016));
+        EXPECT_LT(LuDevant.OctetsLus, 64 * 1024u);
         const string SansMoov = FichierCreux(Dossier, Taille, {});
         const auto Rien = tests::LireParDescripteur(Lecteur, SansMoov, FormatImage::QuickTime);
         EXPECT_EQ(Rien.Champs, catalogue::ChampsDates{});
