@@ -1,6 +1,5 @@
 #include "catalogue/entetes/ConteneurQuickTime.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
