@@ -35,6 +35,10 @@ std::string_view TexteDeLOrigine(OrigineDate Origine) {
             return "IPTC";
         case OrigineDate::Xmp:
             return "XMP";
+        case OrigineDate::QuickTime:
+            return "QuickTime";
+        case OrigineDate::Avi:
+            return "AVI";
         case OrigineDate::DateDuFichier:
             return "date du fichier";
     }

@@ -11,7 +11,7 @@
 namespace catalogue {
 
 // D'où vient une date : un bloc de l'en-tête, ou la date du fichier faute de mieux.
-enum class OrigineDate { Exif, Iptc, Xmp, DateDuFichier };
+enum class OrigineDate { Exif, Iptc, Xmp, QuickTime, Avi, DateDuFichier };
 
 // Le texte de l'origine, tel que les sorties l'écrivent ("EXIF", "date du fichier"...).
 std::string_view TexteDeLOrigine(OrigineDate Origine);
@@ -20,7 +20,7 @@ struct DateTrouvee {
     enum class Forme {
         Murale,        // heure écrite sans décalage : l'heure locale de l'appareil
         AvecDecalage,  // heure écrite avec son décalage sur UTC : un instant
-        Instant,       // instant UTC sans décalage écrit (date du fichier)
+        Instant,       // instant UTC sans décalage écrit (date du fichier, mvhd)
     };
     Forme Genre = Forme::Murale;
     // Murale et AvecDecalage : l'heure écrite ; Instant : ses millisecondes seules.

@@ -1,5 +1,8 @@
 #include "catalogue/dates/DatesEnTete.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <string_view>
 
 namespace catalogue {
@@ -99,7 +102,63 @@ bool LireHeureIptc(std::string_view Texte, DateHeure& Date, std::optional<int>& 
     return Decalage.has_value();
 }
 
+// Mois d'un nom anglais abrégé ("Mar"), 1 à 12 ; 0 pour un autre texte.
+int MoisAbrege(std::string_view Nom) {
+    constexpr std::array<std::string_view, 12> Noms = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (std::size_t I = 0; I < Noms.size(); ++I)
+        if (Nom == Noms[I]) return static_cast<int>(I) + 1;
+    return 0;
+}
+
+// Le mot suivant de Texte, séparé par des espaces ; Texte passe derrière.
+std::string_view MotSuivant(std::string_view& Texte) {
+    const auto Debut = Texte.find_first_not_of(' ');
+    if (Debut == std::string_view::npos) {
+        Texte = {};
+        return {};
+    }
+    Texte.remove_prefix(Debut);
+    const auto Fin = std::min(Texte.find(' '), Texte.size());
+    const std::string_view Mot = Texte.substr(0, Fin);
+    Texte.remove_prefix(Fin);
+    return Mot;
+}
+
+// "Mon Mar 10 15:04:43 2003", le jour sur un ou deux chiffres.
+std::optional<DateEnTete> LireDateCtime(std::string_view Texte) {
+    const std::string_view JourSemaine = MotSuivant(Texte);
+    const std::string_view Mois = MotSuivant(Texte);
+    const std::string_view Jour = MotSuivant(Texte);
+    const std::string_view Heure = MotSuivant(Texte);
+    const std::string_view Annee = MotSuivant(Texte);
+    DateHeure Date;
+    Date.Mois = MoisAbrege(Mois);
+    if (JourSemaine.size() != 3 || Date.Mois == 0 || Jour.empty() || Jour.size() > 2 ||
+        !LireNombre(Jour, 0, Jour.size(), Date.Jour) || Heure.size() != 8 ||
+        !LireNombre(Heure, 0, 2, Date.Heure) || !EstCaractere(Heure, 2, ':') ||
+        !LireNombre(Heure, 3, 2, Date.Minute) || !EstCaractere(Heure, 5, ':') ||
+        !LireNombre(Heure, 6, 2, Date.Seconde) || Annee.size() != 4 ||
+        !LireNombre(Annee, 0, 4, Date.Annee) || !MotSuivant(Texte).empty())
+        return std::nullopt;
+    return SiValide(Date, std::nullopt);
+}
+
+// Secondes entre le 01/01/1904 et le 01/01/1970.
+constexpr std::int64_t Secondes1904A1970 = 2082844800;
+// 31/12/9999 23:59:59 UTC, en secondes depuis 1970.
+constexpr std::int64_t DerniereSeconde = 253402300799;
+
 }  // namespace
+
+std::optional<DateTrouvee> DateEcrite(const std::optional<DateEnTete>& Lue) {
+    if (!Lue) return std::nullopt;
+    DateTrouvee Date;
+    Date.Genre = Lue->AvecDecalage ? DateTrouvee::Forme::AvecDecalage : DateTrouvee::Forme::Murale;
+    Date.Date = Lue->Date;
+    Date.DecalageMinutes = Lue->DecalageMinutes;
+    return Date;
+}
 
 // "YYYY:MM:DD HH:MM:SS", suivi éventuellement de NUL ou d'espaces.
 std::optional<DateEnTete> AnalyserDateExif(const std::string& Valeur,
@@ -170,6 +229,36 @@ std::optional<DateEnTete> AnalyserDateXmp(const std::string& Valeur) {
     const auto Decalage = LireDecalageIso(Zone);
     if (!Decalage) return std::nullopt;
     return SiValide(Date, Decalage);
+}
+
+}  // namespace catalogue
+
+namespace catalogue {
+
+// Les mêmes formes que XMP, dont « Z » et une date seule à minuit ; une année seule n'est
+// pas un jour.
+std::optional<DateEnTete> AnalyserDateQuickTime(const std::string& Valeur) {
+    return AnalyserDateXmp(Valeur);
+}
+
+std::optional<std::int64_t> SecondesUnixDeMvhd(const std::string& Valeur) {
+    std::uint64_t Secondes = 0;
+    const char* Fin = Valeur.data() + Valeur.size();
+    const auto [Arret, Erreur] = std::from_chars(Valeur.data(), Fin, Secondes);
+    if (Erreur != std::errc() || Arret != Fin || Secondes == 0 ||
+        Secondes > static_cast<std::uint64_t>(DerniereSeconde + Secondes1904A1970))
+        return std::nullopt;
+    return static_cast<std::int64_t>(Secondes) - Secondes1904A1970;
+}
+
+std::optional<DateEnTete> AnalyserDateAvi(const std::string& Valeur) {
+    std::string_view Texte = SansBlancs(Valeur);
+    while (!Texte.empty() && Texte.back() == '\0') Texte.remove_suffix(1);
+    Texte = SansBlancs(Texte);
+    const std::string Propre(Texte);
+    if (auto Date = LireDateCtime(Texte)) return Date;
+    if (auto Date = AnalyserDateExif(Propre, std::nullopt, std::nullopt)) return Date;
+    return AnalyserDateXmp(Propre);
 }
 
 }  // namespace catalogue

@@ -12,8 +12,9 @@
 
 namespace catalogue {
 
-// Bloc de l'en-tête où la source est écrite.
-enum class BlocEnTete { Exif, Iptc, Xmp };
+// Bloc de l'en-tête où la source est écrite ; Video : les boîtes ou blocs propres à une
+// vidéo (mvhd, ©day, IDIT...).
+enum class BlocEnTete { Exif, Iptc, Xmp, Video };
 
 // Une ligne de l'ordre : le bloc où la valeur est écrite, ce que les sorties en disent, et
 // la lecture de la valeur dans les champs bruts.
@@ -27,7 +28,7 @@ struct SourceDeDate {
 ArretSurChamps ArretSurLaSource(const SourceDeDate& Source);
 
 // Dans l'ordre de préférence ; le seul endroit où il est écrit.
-extern const std::array<SourceDeDate, 5> SourcesDeDate;
+extern const std::array<SourceDeDate, 9> SourcesDeDate;
 
 // Première date des sources, dans leur ordre, telle que la source l'a écrite ; une valeur
 // qui n'est pas une date ou ne se convertit pas en heure locale (EnHeureLocale) laisse la

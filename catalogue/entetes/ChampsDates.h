@@ -20,6 +20,13 @@ struct ChampsDates {
     std::optional<std::string> IptcTimeCreated;      // IPTC 2:60
     std::optional<std::string> XmpCreateDate;        // xmp:CreateDate
     std::optional<std::string> XmpDateTimeOriginal;  // exif:DateTimeOriginal
+    // Vidéos : la clé d'Apple com.apple.quicktime.creationdate, le texte ©day des données
+    // d'utilisateur, creation_time de mvhd (secondes depuis 1904 écrites en décimal), le
+    // bloc IDIT d'un AVI.
+    std::optional<std::string> QuickTimeDateCreation;
+    std::optional<std::string> QuickTimeJour;
+    std::optional<std::string> MvhdCreation;
+    std::optional<std::string> AviIdit;
 
     friend bool operator==(const ChampsDates&, const ChampsDates&) = default;
 };

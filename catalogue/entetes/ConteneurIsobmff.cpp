@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/entetes/BoitesIsobmff.h"
 #include "catalogue/entetes/Exif.h"
 #include "catalogue/entetes/OctetsVerifies.h"
 #include "catalogue/entetes/SourceOctets.h"
@@ -17,43 +18,25 @@ namespace catalogue {
 
 namespace {
 
-constexpr std::uint32_t Code(std::string_view Type) {
-    std::uint32_t Valeur = 0;
-    for (const char C : Type) Valeur = Valeur << 8 | static_cast<std::uint8_t>(C);
-    return Valeur;
-}
+constexpr std::uint32_t Ftyp = CodeBoite("ftyp");
+constexpr std::uint32_t Meta = CodeBoite("meta");
+constexpr std::uint32_t Iinf = CodeBoite("iinf");
+constexpr std::uint32_t Infe = CodeBoite("infe");
+constexpr std::uint32_t Iloc = CodeBoite("iloc");
+constexpr std::uint32_t Idat = CodeBoite("idat");
+constexpr std::uint32_t Moov = CodeBoite("moov");
+constexpr std::uint32_t Cmt2 = CodeBoite("CMT2");
+constexpr std::uint32_t ElementExif = CodeBoite("Exif");
+constexpr std::uint32_t ElementMime = CodeBoite("mime");
 
-constexpr std::uint32_t Ftyp = Code("ftyp");
-constexpr std::uint32_t Meta = Code("meta");
-constexpr std::uint32_t Iinf = Code("iinf");
-constexpr std::uint32_t Infe = Code("infe");
-constexpr std::uint32_t Iloc = Code("iloc");
-constexpr std::uint32_t Idat = Code("idat");
-constexpr std::uint32_t Moov = Code("moov");
-constexpr std::uint32_t Uuid = Code("uuid");
-constexpr std::uint32_t Cmt2 = Code("CMT2");
-constexpr std::uint32_t ElementExif = Code("Exif");
-constexpr std::uint32_t ElementMime = Code("mime");
-
-using Identifiant = std::array<std::uint8_t, 16>;
 // Boîte de Canon où un CR3 range ses blocs TIFF.
-constexpr Identifiant UuidCanon = {0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0,
-                                   0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};
-constexpr Identifiant UuidXmp = {0xbe, 0x7a, 0xcf, 0xcb, 0x97, 0xa9, 0x42, 0xe8,
-                                 0x9c, 0x71, 0x99, 0x94, 0x91, 0xe3, 0xaf, 0xac};
+constexpr IdentifiantUuid UuidCanon = {0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0,
+                                       0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};
 
 constexpr std::string_view TypeXmp = "application/rdf+xml";
 
 // Deux éléments plus proches que cela se lisent d'une seule lecture.
 constexpr std::size_t EcartVoisins = std::size_t{4} * 1024;
-
-// Une boîte : son type et la place de son contenu dans la source.
-struct Boite {
-    std::uint32_t Type = 0;
-    std::size_t Contenu = 0;
-    std::size_t Fin = 0;
-    std::size_t Taille() const { return Fin - Contenu; }
-};
 
 // Morceau d'un élément dans la source.
 struct Etendue {
@@ -61,50 +44,6 @@ struct Etendue {
     std::size_t Longueur = 0;
 };
 using Etendues = std::vector<Etendue>;
-
-// En-tête de la boîte en Position, qui doit finir avant Fin (la fin de la boîte parente ou
-// du fichier, SIZE_MAX inconnue).
-std::optional<Boite> LireBoite(SourceOctets& Source, std::size_t Position, std::size_t Fin) {
-    const auto EnTete = Source.Obtenir(Position, 8);
-    if (!EnTete) return std::nullopt;
-    const OctetsVerifies Octets(*EnTete);
-    std::uint64_t Taille = *Octets.Lire32(0);
-    const std::uint32_t Type = *Octets.Lire32(4);
-    std::size_t Longueur = 8;
-    if (Taille == 1) {
-        const auto Grande = Source.Obtenir(Position + 8, 8);
-        if (!Grande) return std::nullopt;
-        Taille = *OctetsVerifies(*Grande).Lire64(0);
-        Longueur = 16;
-    } else if (Taille == 0) {
-        // Jusqu'à la fin de la parente : il faut la connaître.
-        if (Fin == SIZE_MAX) return std::nullopt;
-        Taille = Fin - Position;
-    }
-    if (Taille < Longueur || Taille > Fin - Position) return std::nullopt;
-    return Boite{Type, Position + Longueur, Position + static_cast<std::size_t>(Taille)};
-}
-
-// Les boîtes filles de [Debut, Fin), tant que Visiter rend vrai. Chacune avance d'au moins
-// 8 octets : le nombre de tours est borné par les octets présents.
-template <typename Visiteur>
-void ParcourirBoites(SourceOctets& Source, std::size_t Debut, std::size_t Fin, Visiteur&& Visiter) {
-    std::size_t Position = Debut;
-    while (Position < Fin) {
-        const auto Fille = LireBoite(Source, Position, Fin);
-        if (!Fille || !Visiter(*Fille)) return;
-        Position = Fille->Fin;
-    }
-}
-
-bool EstUuid(SourceOctets& Source, const Boite& B, const Identifiant& Attendu) {
-    if (B.Type != Uuid || B.Taille() < Attendu.size()) return false;
-    const auto Octets = Source.Obtenir(B.Contenu, Attendu.size());
-    if (!Octets) return false;
-    for (std::size_t I = 0; I < Attendu.size(); ++I)
-        if ((*Octets)[I] != Attendu[I]) return false;
-    return true;
-}
 
 // Entiers de 0, 1, 2, 4 ou 8 octets lus à la suite ; le premier échec est définitif.
 class Curseur {

@@ -201,7 +201,7 @@ catalogue::ChampsDates ToutesLesSources() {
 std::vector<DateEnTete> DatesDesSources(const catalogue::ChampsDates& Champs) {
     std::vector<DateEnTete> Dates;
     for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate)
-        if (const auto Date = Source.Lire(Champs)) Dates.push_back(*Date);
+        if (const auto Date = Source.Lire(Champs)) Dates.push_back(catalogue::EnDateEnTete(*Date));
     return Dates;
 }
 

@@ -82,7 +82,7 @@ TEST(LectureSansXmp, ArretSurLaSourceDemandee) {
     const auto DateTimeOriginal = [](const char* V) {
         return std::string("<exif:DateTimeOriginal>") + V + "</exif:DateTimeOriginal>";
     };
-    const std::size_t SurCreateDate = 2, SurDateTimeOriginal = 4;
+    const std::size_t SurCreateDate = 3, SurDateTimeOriginal = 5;
     const Cas Table[] = {
         {"exif:DateTimeOriginal demandé, défaut après lui",
          Debut + DateTimeOriginal("2005-05-05") + CreateDate("2003-03-03") + Abime,

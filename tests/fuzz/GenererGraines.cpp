@@ -13,6 +13,7 @@
 #include "outils/FabriqueJpeg.h"
 #include "outils/FabriqueJxl.h"
 #include "outils/FabriquePngWebP.h"
+#include "outils/FabriqueVideo.h"
 
 namespace {
 
@@ -117,6 +118,23 @@ std::vector<std::pair<std::string, Octets>> Graines() {
         {"grandes.jxl", ImageJxl({BoiteGrande(16 + 34, "jxlc", FluxJxl()),
                                   BoiteAnnoncee(0, "Exif", DonneesExif(Tiff))})},
         {"nu.jxl", FluxJxl()},
+        // Vidéos : chaque source de date de moov, le XMP hors de moov et dans udta, moov
+        // après mdat ; AVI avec IDIT dans hdrl et XMP après movi.
+        {"sources.mov",
+         Concatener({Ftyp("qt  "), UuidXmp(Paquet),
+                     Moov({Mvhd(0, 3534494400U), MetaApple("2019-12-25T09:15:00+0100"),
+                           Udta({JourUdta("2017-03-03T08:00:00+0200"), MetaJourIlst("2017-03-03"),
+                                 XmpUdta(Paquet)})}),
+                     Boite("mdat", Octets(16, 0))})},
+        {"moov-apres-mdat.mp4",
+         Concatener({Ftyp("mp42"), BoiteGrande(16 + 16, "mdat", Octets(16, 0)),
+                     Moov({Mvhd(1, 3534494400U)})})},
+        {"idit.avi",
+         Avi({ListeAvi("hdrl", {BlocAvi("avih", Octets(56, 0)),
+                                ListeAvi("strl", {BlocAvi("strh", Octets(56, 0))}),
+                                BlocAvi("IDIT", OctetsDe("Mon Mar 10 15:04:43 2003\n"))}),
+              ListeAvi("movi", {BlocAvi("00dc", Octets(9, 0))}),
+              BlocAvi("_PMX", OctetsDe(Paquet))})},
     };
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "catalogue/dates/DateHeure.h"
+#include "catalogue/dates/DatesEnTete.h"
 
 namespace catalogue {
 
@@ -14,6 +15,11 @@ inline void PrintTo(const DateHeure& D, std::ostream* Flux) {
     std::snprintf(Texte, sizeof Texte, "%04d-%02d-%02d %02d:%02d:%02d.%03d", D.Annee, D.Mois,
                   D.Jour, D.Heure, D.Minute, D.Seconde, D.Milliseconde);
     *Flux << Texte;
+}
+
+// Une date trouvée écrite (murale ou avec décalage) vue comme la date de l'en-tête.
+inline DateEnTete EnDateEnTete(const DateTrouvee& D) {
+    return {D.Date, D.Genre == DateTrouvee::Forme::AvecDecalage, D.DecalageMinutes};
 }
 
 }  // namespace catalogue

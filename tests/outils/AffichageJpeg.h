@@ -41,7 +41,9 @@ inline void PrintTo(const ChampsDates& C, std::ostream* Flux) {
           << TexteLisible(C.SubSecTimeDigitized) << " OffD " << TexteLisible(C.OffsetTimeDigitized)
           << " IptcD " << TexteLisible(C.IptcDateCreated) << " IptcT "
           << TexteLisible(C.IptcTimeCreated) << " XmpCD " << TexteLisible(C.XmpCreateDate)
-          << " XmpDTO " << TexteLisible(C.XmpDateTimeOriginal) << "}";
+          << " XmpDTO " << TexteLisible(C.XmpDateTimeOriginal) << " Apple "
+          << TexteLisible(C.QuickTimeDateCreation) << " Jour " << TexteLisible(C.QuickTimeJour)
+          << " Mvhd " << TexteLisible(C.MvhdCreation) << " Idit " << TexteLisible(C.AviIdit) << "}";
 }
 
 inline void PrintTo(const DateEnTete& D, std::ostream* Flux) {

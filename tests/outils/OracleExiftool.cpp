@@ -51,8 +51,13 @@ std::string DateXmp(std::string Texte) {
 }  // namespace
 
 std::map<std::string, std::string> ValeursExiftool(const std::string& Chemin) {
+    return ValeursExiftool(Chemin, EtiquettesLues);
+}
+
+std::map<std::string, std::string> ValeursExiftool(const std::string& Chemin,
+                                                   const std::vector<std::string>& Options) {
     std::vector<std::string> Arguments = {"exiftool", "-a", "-G1", "-s", "-n"};
-    Arguments.insert(Arguments.end(), EtiquettesLues.begin(), EtiquettesLues.end());
+    Arguments.insert(Arguments.end(), Options.begin(), Options.end());
     Arguments.push_back(Chemin);
     const ResultatProcessus R = ExecuterProgramme(Arguments, {{"LC_ALL", "C.UTF-8"}});
     if (R.CodeSortie != 0)
