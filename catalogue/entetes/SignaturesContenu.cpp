@@ -55,7 +55,8 @@ Nature NatureIsobmff(Octets Debut) {
     if (Principale != Nature::Aucune) return Principale;
     const std::size_t TailleBoite = std::size_t{Debut[0]} << 24 | std::size_t{Debut[1]} << 16 |
                                     std::size_t{Debut[2]} << 8 | Debut[3];
-    const std::size_t Fin = std::min(TailleBoite, Debut.size());
+    // Une taille nulle : la boîte va jusqu'à la fin du fichier.
+    const std::size_t Fin = TailleBoite == 0 ? Debut.size() : std::min(TailleBoite, Debut.size());
     bool Video = false;
     for (std::size_t Place = 16; Place + 4 <= Fin; Place += 4) {
         const Nature Compatible = NatureDeLaMarque(Debut, Place);
