@@ -30,6 +30,11 @@ namespace catalogue {
 
 namespace {
 
+// Les familles que les options font cataloguer.
+FormatsRetenus RetenusPar(const OptionsCatalogue& Options) {
+    return {Options.TousFormats, Options.Videos};
+}
+
 NomCatalogue NomDans(const ArbreEnMemoire& Arbre, const NomEnMemoire& Nom) {
     return {std::string_view(Arbre.Octets(Nom), Nom.Longueur), Arbre.Texte(Nom)};
 }
@@ -42,7 +47,8 @@ void EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine, Reserv
     const DebutDuParcours Debut{Arbre.ProfondeurMax(), Arbre.NombreDossiers(), Options.Format};
     for (SortieCatalogue* Sortie : Sorties) Sortie->Debut(Debut);
     const std::vector<std::uint32_t> Ordre = Arbre.OrdreDuParcours();
-    DatesDesImages Dates(Arbre, Ordre, Reserve, Suivi, Options.AvantLectureImage);
+    DatesDesImages Dates(Arbre, Ordre, RetenusPar(Options), Reserve, Suivi,
+                         Options.AvantLectureImage);
     // Les dossiers de la racine au dossier en cours : l'ordre du parcours passe chaque dossier
     // avant ses sous-dossiers.
     std::vector<NomCatalogue> Ascendance;
@@ -109,7 +115,7 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
         PolitiqueDesFils::DuProcessus().Choisir(Racine, Options.FilsDeLecture);
     ReserveDeFils Reserve(Choix, Jeu, Suivi ? Suivi->ArretDemande : nullptr);
     Progression Compte;
-    ListerArbre(Arbre, Reserve, {Options.TousFormats, Options.Videos}, Suivi, Compte);
+    ListerArbre(Arbre, Reserve, RetenusPar(Options), Suivi, Compte);
     Compte.Etape = Progression::Passe::Lecture;
     Compte.DossiersTotal = Arbre.NombreDossiers();
     EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi, Compte, Sorties);

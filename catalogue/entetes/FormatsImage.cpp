@@ -11,6 +11,7 @@
 #include "catalogue/entetes/ConteneurTiff.h"
 #include "catalogue/entetes/ConteneurWebP.h"
 #include "catalogue/entetes/LecteurJpeg.h"
+#include "catalogue/entetes/SignaturesContenu.h"
 #include "catalogue/entetes/SourceOctets.h"
 
 namespace catalogue {
@@ -31,23 +32,25 @@ EnTeteImage QuelQueSoitLeBut(SourceOctets& Source, Lecture /*Mode*/) {
 // moins de 4 Kio : 8 laissent de la marge sans lire loin dans mdat.
 constexpr auto Familles = std::to_array<FamilleImage>({
     {FormatImage::Jpeg, "jpeg", "jpg jpeg", "JPEG", "", ParcourirSegmentsJpeg,
-     SourceDescripteur::MorceauJpeg, BudgetLecture, Retenue::Toujours},
+     SourceDescripteur::MorceauJpeg, BudgetLecture, Retenue::Toujours, CommenceCommeJpeg},
     {FormatImage::Isobmff, "isobmff", "heic heif hif avif cr3", "HEIC HEIF AVIF", "CR3",
-     QuelQueSoitLeBut<ParcourirIsobmff>, 8 * Kio, 0, Retenue::TousFormats},
+     QuelQueSoitLeBut<ParcourirIsobmff>, 8 * Kio, 0, Retenue::TousFormats,
+     CommenceCommeImageIsobmff},
     {FormatImage::Tiff, "tiff", "tif tiff dng cr2 nef nrw arw orf rw2 pef srw", "TIFF DNG",
      "CR2 NEF NRW ARW ORF RW2 PEF SRW", QuelQueSoitLeBut<ParcourirTiff>, 16 * Kio, 0,
-     Retenue::TousFormats},
-    {FormatImage::Raf, "raf", "raf", "", "RAF", ParcourirRaf, 16 * Kio, 0, Retenue::TousFormats},
+     Retenue::TousFormats, CommenceCommeTiff},
+    {FormatImage::Raf, "raf", "raf", "", "RAF", ParcourirRaf, 16 * Kio, 0, Retenue::TousFormats,
+     CommenceCommeRaf},
     {FormatImage::Png, "png", "png", "PNG", "", QuelQueSoitLeBut<ParcourirPng>, 16 * Kio, 0,
-     Retenue::TousFormats},
+     Retenue::TousFormats, CommenceCommePng},
     {FormatImage::WebP, "webp", "webp", "WebP", "", QuelQueSoitLeBut<ParcourirWebP>, 16 * Kio, 0,
-     Retenue::TousFormats},
+     Retenue::TousFormats, CommenceCommeWebP},
     {FormatImage::QuickTime, "quicktime", "mov mp4 m4v 3gp 3g2", "MOV MP4 M4V 3GP 3G2", "",
-     QuelQueSoitLeBut<ParcourirQuickTime>, 16 * Kio, 0, Retenue::Videos},
+     QuelQueSoitLeBut<ParcourirQuickTime>, 16 * Kio, 0, Retenue::Videos, CommenceCommeVideoIsobmff},
     {FormatImage::Avi, "avi", "avi", "AVI", "", QuelQueSoitLeBut<ParcourirAvi>, 16 * Kio, 0,
-     Retenue::Videos},
+     Retenue::Videos, CommenceCommeAvi},
     {FormatImage::Jxl, "jxl", "jxl", "JXL", "", QuelQueSoitLeBut<ParcourirJxl>, 16 * Kio, 0,
-     Retenue::TousFormats},
+     Retenue::TousFormats, CommenceCommeJxl},
 });
 
 constexpr bool DansLOrdreDeLEnumeration() {
@@ -102,6 +105,17 @@ std::optional<FormatImage> FormatSelonNom(std::string_view Nom, FormatsRetenus R
             if (!Retenus.Retient(Famille.RetenuePar)) return std::nullopt;
             return Famille.Format;
         }
+    return std::nullopt;
+}
+
+std::optional<FormatImage> FormatSelonContenu(std::span<const std::uint8_t> Debut,
+                                              FormatsRetenus Retenus, FormatImage SelonNom) {
+    // Le plus souvent, le contenu est celui que le nom annonce : un seul essai.
+    if (FamilleDe(SelonNom).Reconnaitre(Debut)) return SelonNom;
+    for (const FamilleImage& Famille : Familles)
+        if (Famille.Format != SelonNom && Retenus.Retient(Famille.RetenuePar) &&
+            Famille.Reconnaitre(Debut))
+            return Famille.Format;
     return std::nullopt;
 }
 

@@ -59,6 +59,8 @@ struct FamilleImage {
     // Au-delà, une lecture se fait à part (SourceDescripteur) ; 0 : un Morceau.
     std::size_t Saut;
     Retenue RetenuePar;
+    // Vrai quand les premiers octets d'un fichier sont ceux de la famille.
+    bool (*Reconnaitre)(std::span<const std::uint8_t> Debut);
 };
 
 // Toutes les familles, dans l'ordre de l'énumération.
@@ -70,5 +72,10 @@ const FamilleImage& FamilleDe(FormatImage Format);
 std::optional<FormatImage> FormatSelonNom(std::string_view Nom, FormatsRetenus Retenus);
 // Tous : toutes les familles (images et vidéos) ; sinon, le JPEG seul.
 std::optional<FormatImage> FormatSelonNom(std::string_view Nom, bool Tous);
+
+// La famille que les premiers octets d'un fichier reconnaissent, parmi celles que le parcours
+// retient et celle de son nom ; rien quand aucune ne les reconnaît.
+std::optional<FormatImage> FormatSelonContenu(std::span<const std::uint8_t> Debut,
+                                              FormatsRetenus Retenus, FormatImage SelonNom);
 
 }  // namespace catalogue

@@ -35,13 +35,16 @@ class LecteurEnTete {
     EnTeteImage Lire(int Descripteur, FormatImage Format = FormatImage::Jpeg,
                      Lecture Mode = Lecture::Complete);
     // Un fichier que l'appelant vient d'ouvrir, lu depuis son début : sa position n'a pas à
-    // être demandée au noyau. DejaLus : ses premiers octets, déjà lus par l'appelant, la
-    // position du fichier derrière eux.
+    // être demandée au noyau. Le premier read() est celui de Format, la famille de son nom ;
+    // ses octets choisissent le parcours parmi les familles Retenus et celle du nom, aucun
+    // quand ils ne sont ceux d'aucune. DejaLus : ses premiers octets, déjà lus par
+    // l'appelant, la position du fichier derrière eux.
     // Signaler : rien n'est lu au-delà de DejaLus ; un en-tête qui en demande plus est
     // incomplet, et Manquant dit jusqu'où son début serait lu. Taille : celle du fichier,
     // quand l'appelant l'a déjà demandée au noyau.
     EnTeteImage LireDuDebut(int Descripteur, FormatImage Format, Lecture Mode,
-                            std::span<const std::uint8_t> DejaLus = {}, bool Signaler = false,
+                            FormatsRetenus Retenus = {}, std::span<const std::uint8_t> DejaLus = {},
+                            bool Signaler = false,
                             std::optional<std::size_t> Taille = std::nullopt);
     // Octets que la dernière lecture a pris au fichier.
     std::size_t OctetsLus() const { return OctetsLus_; }
@@ -49,9 +52,10 @@ class LecteurEnTete {
     std::size_t Manquant() const { return Manquant_; }
 
   private:
+    // Sans Retenus, le parcours de Format, sans regarder le contenu.
     EnTeteImage Lire(int Descripteur, FormatImage Format, Lecture Mode,
-                     std::optional<std::int64_t> Origine, std::size_t DejaLus, bool Signaler,
-                     std::optional<std::size_t> Taille);
+                     std::optional<FormatsRetenus> Retenus, std::optional<std::int64_t> Origine,
+                     std::size_t DejaLus, bool Signaler, std::optional<std::size_t> Taille);
 
     TamponsDeLecture Tampons_;
     std::size_t OctetsLus_ = 0;

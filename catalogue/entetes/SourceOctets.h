@@ -3,6 +3,7 @@
 // ce qui éprouve la forme mémoire éprouve aussi la lecture de fichier.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -122,6 +123,11 @@ class SourceDescripteur final : public SourceOctets {
     // et Manquant dit jusqu'où le début aurait été lu, pour que l'appelant le lise avec
     // d'autres et recommence.
     void SignalerAuLieuDeLire() { Signaler_ = true; }
+    // La suite se lit comme pour une autre famille : ses lectures suivantes, son saut.
+    void Poursuivre(std::size_t Morceau, std::size_t Saut) {
+        Morceau_ = std::max<std::size_t>(Morceau, 1);
+        Saut_ = Saut;
+    }
     std::size_t Manquant() const { return Manquant_; }
 
   private:

@@ -33,11 +33,11 @@ std::optional<DateTrouvee> DateDeLEnTete(EnTeteImage EnTete, const EtatFichier& 
 // Date d'un fichier ordinaire ouvert à l'instant : celle de son en-tête, sinon, si demandé,
 // celle de sa modification. Sa taille vient du fstat de l'ouverture.
 std::optional<DateTrouvee> DateDuFichierOuvert(int Fichier, const EtatFichier& Etat,
-                                               FormatImage Format, LecteurEnTete& Lecteur,
-                                               Etape Jusqua,
+                                               FormatImage Format, FormatsRetenus Retenus,
+                                               LecteurEnTete& Lecteur, Etape Jusqua,
                                                std::span<const std::uint8_t> DejaLus = {}) {
-    return DateDeLEnTete(Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, DejaLus, false,
-                                             static_cast<std::size_t>(Etat.Taille)),
+    return DateDeLEnTete(Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, Retenus, DejaLus,
+                                             false, static_cast<std::size_t>(Etat.Taille)),
                          Etat, Jusqua);
 }
 
@@ -54,15 +54,18 @@ std::optional<DateTrouvee> DateDuNonLu(int Dossier, const char* Nom, const Fichi
 
 std::optional<DateTrouvee> DateApresOuverture(const FichierOuvert& Ouvert, int Dossier,
                                               const char* Nom, FormatImage Format,
-                                              LecteurEnTete& Lecteur, Etape Jusqua) {
+                                              FormatsRetenus Retenus, LecteurEnTete& Lecteur,
+                                              Etape Jusqua) {
     if (!Ouvert.Fichier.Valide()) return DateDuNonLu(Dossier, Nom, Ouvert, Jusqua);
-    return DateDuFichierOuvert(Ouvert.Fichier.Valeur(), *Ouvert.Etat, Format, Lecteur, Jusqua);
+    return DateDuFichierOuvert(Ouvert.Fichier.Valeur(), *Ouvert.Etat, Format, Retenus, Lecteur,
+                               Jusqua);
 }
 
 std::optional<DateTrouvee> LireDate(int Dossier, const char* Nom, unsigned char Type,
-                                    FormatImage Format, LecteurEnTete& Lecteur, Etape Jusqua) {
-    return DateApresOuverture(OuvrirPourLire(Dossier, Nom, Type), Dossier, Nom, Format, Lecteur,
-                              Jusqua);
+                                    FormatImage Format, FormatsRetenus Retenus,
+                                    LecteurEnTete& Lecteur, Etape Jusqua) {
+    return DateApresOuverture(OuvrirPourLire(Dossier, Nom, Type), Dossier, Nom, Format, Retenus,
+                              Lecteur, Jusqua);
 }
 
 std::optional<DateHeure> EnHeureLocaleSeule(const std::optional<DateTrouvee>& Date) {
@@ -76,51 +79,60 @@ FormatImage FormatDuNom(const std::string& NomFichier) {
     return FormatSelonNom(NomFichier, true).value_or(FormatImage::Jpeg);
 }
 
+// Un fichier désigné par son seul nom se lit comme dans un parcours qui retient tout.
+constexpr FormatsRetenus Toutes{true, true};
+
 }  // namespace
 
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier) {
     LecteurEnTete Lecteur;
     return EnHeureLocaleSeule(LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN,
-                                       FormatDuNom(NomFichier), Lecteur, Etape::PriseDeVueSeule));
+                                       FormatDuNom(NomFichier), Toutes, Lecteur,
+                                       Etape::PriseDeVueSeule));
 }
 
 std::optional<DateHeure> LireDateImage(const std::string& NomFichier) {
     LecteurEnTete Lecteur;
     return EnHeureLocaleSeule(LireDate(AT_FDCWD, NomFichier.c_str(), DT_UNKNOWN,
-                                       FormatDuNom(NomFichier), Lecteur, Etape::AvecDateDuFichier));
+                                       FormatDuNom(NomFichier), Toutes, Lecteur,
+                                       Etape::AvecDateDuFichier));
 }
 
 std::optional<DateTrouvee> LireDateImageDans(int Dossier, const char* Nom, unsigned char Type,
-                                             FormatImage Format, LecteurEnTete& Lecteur) {
-    return LireDate(Dossier, Nom, Type, Format, Lecteur, Etape::AvecDateDuFichier);
+                                             FormatImage Format, FormatsRetenus Retenus,
+                                             LecteurEnTete& Lecteur) {
+    return LireDate(Dossier, Nom, Type, Format, Retenus, Lecteur, Etape::AvecDateDuFichier);
 }
 
 std::optional<DateTrouvee> LireDateImageApresOuverture(const FichierOuvert& Ouvert, int Dossier,
                                                        const char* Nom, unsigned char Type,
-                                                       FormatImage Format, LecteurEnTete& Lecteur) {
+                                                       FormatImage Format, FormatsRetenus Retenus,
+                                                       LecteurEnTete& Lecteur) {
     if (!Ouvert.Fichier.Valide() && !Ouvert.Etat)
-        return LireDateImageDans(Dossier, Nom, Type, Format, Lecteur);
-    return DateApresOuverture(Ouvert, Dossier, Nom, Format, Lecteur, Etape::AvecDateDuFichier);
+        return LireDateImageDans(Dossier, Nom, Type, Format, Retenus, Lecteur);
+    return DateApresOuverture(Ouvert, Dossier, Nom, Format, Retenus, Lecteur,
+                              Etape::AvecDateDuFichier);
 }
 
 std::optional<DateTrouvee> LireDateImageOuverte(int Fichier, FormatImage Format,
-                                                LecteurEnTete& Lecteur,
+                                                FormatsRetenus Retenus, LecteurEnTete& Lecteur,
                                                 std::span<const std::uint8_t> DejaLus,
                                                 std::optional<EtatFichier> Etat) {
     if (!Etat) Etat = EtatDe(Fichier);
     if (!Etat) return std::nullopt;
     if (!Etat->Ordinaire()) return DateDeModification(*Etat);
-    return DateDuFichierOuvert(Fichier, *Etat, Format, Lecteur, Etape::AvecDateDuFichier, DejaLus);
+    return DateDuFichierOuvert(Fichier, *Etat, Format, Retenus, Lecteur, Etape::AvecDateDuFichier,
+                               DejaLus);
 }
 
-DateSurLeDebut LireDateSurLeDebut(int Fichier, FormatImage Format, LecteurEnTete& Lecteur,
-                                  std::span<const std::uint8_t> DejaLus,
+DateSurLeDebut LireDateSurLeDebut(int Fichier, FormatImage Format, FormatsRetenus Retenus,
+                                  LecteurEnTete& Lecteur, std::span<const std::uint8_t> DejaLus,
                                   std::optional<EtatFichier> Etat) {
     if (!Etat) Etat = EtatDe(Fichier);
     if (!Etat) return {};
     if (!Etat->Ordinaire()) return {DateDeModification(*Etat), 0};
-    EnTeteImage EnTete = Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, DejaLus, true,
-                                             static_cast<std::size_t>(Etat->Taille));
+    EnTeteImage EnTete = Lecteur.LireDuDebut(Fichier, Format, Lecture::PourLaDate, Retenus, DejaLus,
+                                             true, static_cast<std::size_t>(Etat->Taille));
     if (Lecteur.Manquant() > 0) return {std::nullopt, Lecteur.Manquant()};
     return {DateDeLEnTete(std::move(EnTete), *Etat, Etape::AvecDateDuFichier), 0};
 }

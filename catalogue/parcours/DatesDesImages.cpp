@@ -50,10 +50,11 @@ class LotDImages : public Travail {
     // images que l'anneau du fil ouvre et lit d'un coup, au plus.
     // Les noms sont copiés dans le lot : un fil resté bloqué dans le noyau après la fin du
     // parcours (partage suspendu) ne lit rien de l'arbre, qui n'existe plus.
-    LotDImages(std::string Chemin, std::vector<ImageAOuvrir> DuLot, std::size_t Ouvertes,
-               std::size_t Groupe, std::function<void()> AvantLecture)
+    LotDImages(std::string Chemin, std::vector<ImageAOuvrir> DuLot, FormatsRetenus Retenus,
+               std::size_t Ouvertes, std::size_t Groupe, std::function<void()> AvantLecture)
         : Images(CopierLesNoms(std::move(DuLot), NomsDuLot_)),
           Chemin_(std::move(Chemin)),
+          Retenus_(Retenus),
           Ouvertes_(Ouvertes),
           Groupe_(Groupe),
           AvantLecture_(std::move(AvantLecture)) {}
@@ -97,9 +98,9 @@ class LotDImages : public Travail {
     // L'image I depuis son début, ouverte ; sinon le chemin ordinaire, qui s'en tient à la
     // date du fichier quand il ne peut pas la lire.
     std::optional<DateTrouvee> LireImage(const FichierOuvert& Image, int Dossier, std::size_t I,
-                                       OutilsDeLecture& Outils) {
+                                         OutilsDeLecture& Outils) {
         return LireDateImageApresOuverture(Image, Dossier, Images[I].Nom, Images[I].Type,
-                                           Images[I].Format, Outils.Lecteur);
+                                           Images[I].Format, Retenus_, Outils.Lecteur);
     }
 
     bool LireUneAUne(int Dossier, OutilsDeLecture& Outils) {
@@ -177,8 +178,8 @@ class LotDImages : public Travail {
         const std::size_t I = Debut + K;
         const FormatImage Format = Images[I].Format;
         if (Ensuite == Suite::Essayer) {
-            const DateSurLeDebut Essai = LireDateSurLeDebut(Lus[K].Fichier, Format, Outils.Lecteur,
-                                                            Lus[K].Octets, Lus[K].Etat);
+            const DateSurLeDebut Essai = LireDateSurLeDebut(
+                Lus[K].Fichier, Format, Retenus_, Outils.Lecteur, Lus[K].Octets, Lus[K].Etat);
             Dates[I] = Essai.Date;
             if (Essai.Manquant == 0) return;
             const std::size_t Jusqua = std::max(Essai.Manquant, 2 * Lus[K].Octets.size());
@@ -188,20 +189,27 @@ class LotDImages : public Travail {
                 return;
             }
         }
-        Dates[I] = LireDateImageOuverte(Lus[K].Fichier, Format, Outils.Lecteur, Lus[K].Octets,
-                                        Lus[K].Etat);
+        Dates[I] = LireDateImageOuverte(Lus[K].Fichier, Format, Retenus_, Outils.Lecteur,
+                                        Lus[K].Octets, Lus[K].Etat);
     }
 
     const std::string Chemin_;
+    const FormatsRetenus Retenus_;
     const std::size_t Ouvertes_;
     const std::size_t Groupe_;
     const std::function<void()> AvantLecture_;
 };
 
 DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,
-                               ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
+                               FormatsRetenus Retenus, ReserveDeFils& Reserve,
+                               const SuiviCatalogue* Suivi,
                                const std::function<void()>& AvantLecture)
-    : Arbre_(Arbre), Ordre_(Ordre), Reserve_(Reserve), Suivi_(Suivi), AvantLecture_(AvantLecture) {
+    : Arbre_(Arbre),
+      Ordre_(Ordre),
+      Retenus_(Retenus),
+      Reserve_(Reserve),
+      Suivi_(Suivi),
+      AvantLecture_(AvantLecture) {
     const std::size_t Fils = Reserve.NombreDeFils();
     const std::size_t Descripteurs = DescripteursDuParcours();
     // Chaque fil tient son dossier, son anneau et les images qu'il ouvre d'avance : à eux
@@ -240,7 +248,7 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         ProchaineImage_ = Fin;
         // À chaud, chaque image est ouverte à son tour : rien à demander d'avance.
         const std::size_t Ouvertes = Reserve_.RequetesEnAttente() ? OuvertesParLot_ : 1;
-        return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), Ouvertes,
+        return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), Retenus_, Ouvertes,
                                             OuvertesParLot_, AvantLecture_);
     }
     return nullptr;

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/parcours/ArbreEnMemoire.h"
 #include "catalogue/TypesCatalogue.h"
 #include "catalogue/dates/DateTrouvee.h"
+#include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/lecture/ReserveDeFils.h"
+#include "catalogue/parcours/ArbreEnMemoire.h"
 
 namespace catalogue {
 
@@ -25,8 +26,9 @@ class DatesDesImages {
   public:
     // L'arbre et l'ordre restent en place et inchangés jusqu'à la fin de la réserve.
     // AvantLecture, si elle est donnée, est appelée avant chaque image, sur le fil qui la lit.
+    // Retenus : les familles du parcours, parmi lesquelles le contenu d'une image choisit.
     DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,
-                   ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
+                   FormatsRetenus Retenus, ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
                    const std::function<void()>& AvantLecture);
     ~DatesDesImages();
     DatesDesImages(const DatesDesImages&) = delete;
@@ -43,6 +45,7 @@ class DatesDesImages {
 
     const ArbreEnMemoire& Arbre_;
     const std::vector<std::uint32_t>& Ordre_;
+    const FormatsRetenus Retenus_;
     ReserveDeFils& Reserve_;
     const SuiviCatalogue* Suivi_;
     const std::function<void()>& AvantLecture_;

@@ -13,6 +13,7 @@
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/lecture/BudgetDescripteurs.h"
 #include "catalogue/parcours/Descente.h"
+#include "catalogue/parcours/HorsCatalogue.h"
 #include "catalogue/parcours/TriDesNoms.h"
 
 namespace catalogue {
@@ -48,10 +49,13 @@ class ListageDUnDossier : public Travail {
             errno = 0;
             Contenu = ListerSelonLaDescente(Chemin_, Descente_);
         } while (!Contenu.Lisible && ReessayerFauteDeDescripteurs(Essais, Outils));
-        Contenu.Flux.reset();
+        std::erase_if(Contenu.SousDossiers,
+                      [](const EntreeDossier& E) { return EstDossierDeVignettes(E.Nom); });
         for (EntreeDossier& Fichier : Contenu.Fichiers)
             if (const auto Format = FormatSelonNom(Fichier.Nom, Retenus_))
-                Images.push_back({std::move(Fichier), *Format});
+                if (!EstDoubleApple(Contenu.Descripteur(), Fichier))
+                    Images.push_back({std::move(Fichier), *Format});
+        Contenu.Flux.reset();
         Contenu.Fichiers = {};
         std::string Tampon;
         for (EntreeDossier& SousDossier : Contenu.SousDossiers)

@@ -207,8 +207,8 @@ TEST_F(LecturePourLaDate, SurLeDebutSeulCompletOuIlDemandeLaSuite) {
     };
     for (const Cas& C : Formes()) {
         const std::string Chemin = Dossier.CreerFichier("image.jpg", tests::TexteDe(C.Image));
-        const auto Attendue =
-            catalogue::LireDateImageOuverte(Ouvrir(Chemin).Valeur(), FormatImage::Jpeg, Lecteur);
+        const auto Attendue = catalogue::LireDateImageOuverte(Ouvrir(Chemin).Valeur(),
+                                                              FormatImage::Jpeg, {}, Lecteur);
         const std::size_t Coupes[] = {0,
                                       1,
                                       3,
@@ -223,16 +223,16 @@ TEST_F(LecturePourLaDate, SurLeDebutSeulCompletOuIlDemandeLaSuite) {
             const catalogue::Descripteur Fichier = Ouvrir(Chemin);
             std::vector<std::uint8_t> Debut;
             Lire(Fichier.Valeur(), Debut, std::min(Deja, C.Image.size()));
-            const catalogue::DateSurLeDebut Essai =
-                catalogue::LireDateSurLeDebut(Fichier.Valeur(), FormatImage::Jpeg, Lecteur, Debut);
+            const catalogue::DateSurLeDebut Essai = catalogue::LireDateSurLeDebut(
+                Fichier.Valeur(), FormatImage::Jpeg, {}, Lecteur, Debut);
             if (Essai.Manquant == 0) {
                 EXPECT_EQ(Essai.Date, Attendue) << C.Nom << ", " << Deja << " octets lus";
                 continue;
             }
             EXPECT_GT(Essai.Manquant, Debut.size()) << C.Nom << ", " << Deja << " octets lus";
             Lire(Fichier.Valeur(), Debut, Essai.Manquant);
-            EXPECT_EQ(catalogue::LireDateImageOuverte(Fichier.Valeur(), FormatImage::Jpeg, Lecteur,
-                                                      Debut),
+            EXPECT_EQ(catalogue::LireDateImageOuverte(Fichier.Valeur(), FormatImage::Jpeg, {},
+                                                      Lecteur, Debut),
                       Attendue)
                 << C.Nom << ", " << Deja << " octets lus";
         }

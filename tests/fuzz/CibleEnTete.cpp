@@ -1,6 +1,7 @@
 // Cible libFuzzer : des octets quelconques passés au parcours d'une famille de conteneurs
 // (CLICHARBRE_FAMILLE_FUZZ, son nom dans la table des formats), puis aux sources de la date
-// et à leur choix ; la lecture pour la date seule doit choisir la même.
+// et à leur choix ; la lecture pour la date seule doit choisir la même. Les signatures des
+// familles, sur les mêmes octets, ne se recouvrent pas.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,5 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t T
         catalogue::LireEnTete(std::span<const std::uint8_t>(Donnees, Taille), Format, TravailDate,
                               catalogue::Lecture::PourLaDate);
     if (catalogue::PremiereDateDesSources(PourLaDate) != Choisie) __builtin_trap();
+    // Des premiers octets sont ceux d'une famille au plus.
+    int Reconnues = 0;
+    for (const catalogue::FamilleImage& Famille : catalogue::FamillesImage())
+        Reconnues += Famille.Reconnaitre(std::span<const std::uint8_t>(Donnees, Taille)) ? 1 : 0;
+    if (Reconnues > 1) __builtin_trap();
     return 0;
 }
