@@ -1,4 +1,4 @@
-// PNG : morceaux jusqu'à IDAT.
+// PNG : morceaux avant et après les données de l'image.
 #pragma once
 
 #include "catalogue/entetes/EnTeteImage.h"
