@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
@@ -180,6 +181,62 @@ void TriDossier(benchmark::State& Etat) {
     Etat.SetItemsProcessed(Etat.iterations() * Etat.range(0));
 }
 
+// Une photo agrandie à 3000×2000 et bruitée, comme une vraie en PNG (des Mio d'IDAT), ses
+// métadonnées copiées par exiftool (eXIf et iTXt avant IDAT), puis la même aux métadonnées
+// déplacées après IDAT : ce que coûte d'aller les chercher après l'image.
+class PngDesPhotos {
+  public:
+    PngDesPhotos() {
+        std::string Modele = (std::filesystem::temp_directory_path() / "bancs-png-XXXXXX").string();
+        if (mkdtemp(Modele.data())) Dossier_ = Modele;
+    }
+    ~PngDesPhotos() {
+        if (!Dossier_.empty()) std::filesystem::remove_all(Dossier_);
+    }
+    PngDesPhotos(const PngDesPhotos&) = delete;
+    PngDesPhotos& operator=(const PngDesPhotos&) = delete;
+
+    // Chemins du PNG aux métadonnées avant puis après l'image ; vides quand les outils manquent.
+    std::pair<std::string, std::string> Faire(const std::string& Photo,
+                                              const std::string& Nom) const {
+        if (Dossier_.empty()) return {};
+        const std::string Avant = Dossier_ + "/" + Nom + ".avant.png";
+        const std::string Apres = Dossier_ + "/" + Nom + ".apres.png";
+        const std::string Commande =
+            "convert '" + Photo + "' -resize 3000x2000! -attenuate 0.3 +noise Gaussian '" + Avant +
+            "' && exiftool -q -overwrite_original -TagsFromFile '" + Photo + "' -all:all '" +
+            Avant + "'";
+        if (std::system(Commande.c_str()) != 0) return {};
+        const std::vector<std::uint8_t> Octets = Charger(Avant);
+        if (!DeplacerApresLImage(Octets, Apres)) return {};
+        return {Avant, Apres};
+    }
+
+  private:
+    // Signature, morceaux sans eXIf ni iTXt jusqu'à IEND exclu, eXIf et iTXt, IEND.
+    static bool DeplacerApresLImage(const std::vector<std::uint8_t>& Png,
+                                    const std::string& Chemin) {
+        std::string Image(Png.begin(), Png.begin() + 8), Metadonnees, Fin;
+        for (std::size_t P = 8; P + 12 <= Png.size();) {
+            const std::size_t Longueur = std::size_t{Png[P]} << 24 | std::size_t{Png[P + 1]} << 16 |
+                                         std::size_t{Png[P + 2]} << 8 | Png[P + 3];
+            if (Longueur > Png.size() - P - 12) return false;
+            const std::string Morceau(Png.begin() + static_cast<std::ptrdiff_t>(P),
+                                      Png.begin() + static_cast<std::ptrdiff_t>(P + 12 + Longueur));
+            const std::string_view Type = std::string_view(Morceau).substr(4, 4);
+            (Type == "eXIf" || Type == "iTXt" ? Metadonnees
+             : Type == "IEND"                 ? Fin
+                                              : Image) += Morceau;
+            P += 12 + Longueur;
+        }
+        if (Metadonnees.empty() || Fin.empty()) return false;
+        std::ofstream(Chemin, std::ios::binary) << Image << Metadonnees << Fin;
+        return true;
+    }
+
+    std::string Dossier_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +273,15 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("LecteurEnTete_Lire/Heic/") + Nom).c_str(),
                                      LireDuFichier<decltype(&TousLesChamps)>, Image, &TousLesChamps,
                                      catalogue::FormatImage::Isobmff);
+    }
+    const PngDesPhotos Png;
+    for (const char* Nom : {"Canon_40D", "Nikon_D70"}) {
+        const auto [Avant, Apres] = Png.Faire(Photos + "/" + Nom + ".jpg", Nom);
+        for (const auto& [Place, Chemin] : {std::pair{"Avant", Avant}, std::pair{"Apres", Apres}})
+            benchmark::RegisterBenchmark(
+                (std::string("LecteurEnTete_Lire/Png/") + Nom + "/" + Place).c_str(),
+                LireDuFichier<decltype(&TousLesChamps)>, Chemin, &TousLesChamps,
+                catalogue::FormatImage::Png);
     }
     benchmark::RegisterBenchmark("ConstruireLigneCSV/TroisNiveaux", LigneCSV);
     benchmark::RegisterBenchmark("AjouterLigneCSV/TroisNiveaux", LigneCSVDuParcours);
