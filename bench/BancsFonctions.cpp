@@ -65,7 +65,8 @@ void AnalyserEnMemoire(benchmark::State& Etat, const std::string& Chemin) {
 // Lecture rend tous les champs, ou la date de prise de vue comme le parcours.
 template <typename Lecture>
 void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Lire,
-                   catalogue::FormatImage Format) {
+                   catalogue::FormatImage Format,
+                   catalogue::Lecture Mode = catalogue::Lecture::Complete) {
     const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (Descripteur < 0) {
         Etat.SkipWithError(("illisible : " + Chemin).c_str());
@@ -74,7 +75,7 @@ void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Li
     catalogue::LecteurEnTete Lecteur;
     for (auto _ : Etat) {
         lseek(Descripteur, 0, SEEK_SET);
-        auto Resultat = Lire(Lecteur.Lire(Descripteur, Format));
+        auto Resultat = Lire(Lecteur.Lire(Descripteur, Format, Mode));
         benchmark::DoNotOptimize(Resultat);
     }
     close(Descripteur);
@@ -277,11 +278,17 @@ int main(int argc, char** argv) {
     const PngDesPhotos Png;
     for (const char* Nom : {"Canon_40D", "Nikon_D70"}) {
         const auto [Avant, Apres] = Png.Faire(Photos + "/" + Nom + ".jpg", Nom);
-        for (const auto& [Place, Chemin] : {std::pair{"Avant", Avant}, std::pair{"Apres", Apres}})
+        for (const auto& [Place, Chemin] : {std::pair{"Avant", Avant}, std::pair{"Apres", Apres}}) {
             benchmark::RegisterBenchmark(
                 (std::string("LecteurEnTete_Lire/Png/") + Nom + "/" + Place).c_str(),
                 LireDuFichier<decltype(&TousLesChamps)>, Chemin, &TousLesChamps,
-                catalogue::FormatImage::Png);
+                catalogue::FormatImage::Png, catalogue::Lecture::Complete);
+            benchmark::RegisterBenchmark(
+                (std::string("PremiereDateDesSources/Png/") + Nom + "/" + Place).c_str(),
+                LireDuFichier<decltype(&catalogue::PremiereDateDesSources)>, Chemin,
+                &catalogue::PremiereDateDesSources, catalogue::FormatImage::Png,
+                catalogue::Lecture::PourLaDate);
+        }
     }
     benchmark::RegisterBenchmark("ConstruireLigneCSV/TroisNiveaux", LigneCSV);
     benchmark::RegisterBenchmark("AjouterLigneCSV/TroisNiveaux", LigneCSVDuParcours);

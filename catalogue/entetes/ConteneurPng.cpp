@@ -189,7 +189,7 @@ std::optional<std::size_t> DernierIdat(std::span<const std::uint8_t> Fenetre) {
 // Un parcours : les blocs déjà lus (le premier de chaque sorte compte) et ce qu'ils donnent.
 class Parcours {
   public:
-    explicit Parcours(SourceOctets& Source) : Source_(Source) {}
+    Parcours(SourceOctets& Source, Lecture Mode) : Source_(Source), Mode_(Mode) {}
 
     // Morceaux depuis Position jusqu'à IEND ou la fin ; au premier IDAT quand ArretAIdat,
     // la place qui le suit.
@@ -199,7 +199,11 @@ class Parcours {
     EnTeteImage EnTete;
 
   private:
-    bool Complet() const { return ExifVu_ && IptcVu_ && XmpVu_; }
+    // Plus rien à lire : chaque sorte de bloc vue, ou la date déjà donnée par l'EXIF.
+    bool Complet() const {
+        return (ExifVu_ && IptcVu_ && XmpVu_) ||
+               (Mode_ == Lecture::PourLaDate && ExifVu_ && DateChoisieParExif(EnTete.Champs));
+    }
     bool& Vu(Bloc B) { return B == Bloc::Exif ? ExifVu_ : B == Bloc::Iptc ? IptcVu_ : XmpVu_; }
     // Faux quand les données du morceau manquent : le parcours s'arrête.
     bool LireMorceau(std::string_view Type, std::size_t Donnees, std::size_t Longueur);
@@ -207,6 +211,7 @@ class Parcours {
     void Recevoir(Bloc B, std::span<const std::uint8_t> Octets);
 
     SourceOctets& Source_;
+    Lecture Mode_;
     bool ExifVu_ = false;
     bool IptcVu_ = false;
     bool XmpVu_ = false;
@@ -351,13 +356,13 @@ void Parcours::Recevoir(Bloc B, std::span<const std::uint8_t> Octets) {
 
 // Signature, puis morceaux : longueur (4, grand-boutiste), type (4), données, CRC (4, non
 // vérifié). Les métadonnées se lisent avant comme après l'image, qui n'est jamais lue.
-EnTeteImage ParcourirPng(SourceOctets& Source) {
+EnTeteImage ParcourirPng(SourceOctets& Source, Lecture Mode) {
     const auto Signature = Source.Obtenir(0, SignaturePng.size());
     if (!Signature || !OctetsVerifies(*Signature).Commence(0, SignaturePng)) return {};
-    Parcours Lecture(Source);
-    if (const auto Suivant = Lecture.Avancer(SignaturePng.size(), true))
-        Lecture.LireApresLImage(*Suivant);
-    return Lecture.EnTete;
+    Parcours Morceaux(Source, Mode);
+    if (const auto Suivant = Morceaux.Avancer(SignaturePng.size(), true))
+        Morceaux.LireApresLImage(*Suivant);
+    return Morceaux.EnTete;
 }
 
 }  // namespace catalogue

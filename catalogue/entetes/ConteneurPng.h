@@ -8,6 +8,7 @@ namespace catalogue {
 class SourceOctets;
 
 // Champs EXIF et IPTC, et place du paquet XMP ; rien pour un fichier d'une autre famille.
-EnTeteImage ParcourirPng(SourceOctets& Source);
+// Pour la date seule, un eXIf qui la donne avant l'image dispense de lire après.
+EnTeteImage ParcourirPng(SourceOctets& Source, Lecture Mode);
 
 }  // namespace catalogue

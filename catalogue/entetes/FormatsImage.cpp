@@ -37,7 +37,7 @@ constexpr auto Familles = std::to_array<FamilleImage>({
      "CR2 NEF NRW ARW ORF RW2 PEF SRW", QuelQueSoitLeBut<ParcourirTiff>, 16 * Kio, 0,
      Retenue::TousFormats},
     {FormatImage::Raf, "raf", "raf", "", "RAF", ParcourirRaf, 16 * Kio, 0, Retenue::TousFormats},
-    {FormatImage::Png, "png", "png", "PNG", "", QuelQueSoitLeBut<ParcourirPng>, 16 * Kio, 0,
+    {FormatImage::Png, "png", "png", "PNG", "", ParcourirPng, 16 * Kio, 0,
      Retenue::TousFormats},
     {FormatImage::WebP, "webp", "webp", "WebP", "", QuelQueSoitLeBut<ParcourirWebP>, 16 * Kio, 0,
      Retenue::TousFormats},
