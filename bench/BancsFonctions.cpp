@@ -65,8 +65,7 @@ void AnalyserEnMemoire(benchmark::State& Etat, const std::string& Chemin) {
 // Lecture rend tous les champs, ou la date de prise de vue comme le parcours.
 template <typename Lecture>
 void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Lire,
-                   catalogue::FormatImage Format,
-                   catalogue::Lecture Mode = catalogue::Lecture::Complete) {
+                   catalogue::FormatImage Format, catalogue::Lecture Mode) {
     const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (Descripteur < 0) {
         Etat.SkipWithError(("illisible : " + Chemin).c_str());
@@ -258,11 +257,12 @@ int main(int argc, char** argv) {
                                      AnalyserEnMemoire, Chemin);
         benchmark::RegisterBenchmark((std::string("LecteurEnTeteJpeg_Lire/") + E.Sorte).c_str(),
                                      LireDuFichier<decltype(&TousLesChamps)>, Chemin,
-                                     &TousLesChamps, catalogue::FormatImage::Jpeg);
+                                     &TousLesChamps, catalogue::FormatImage::Jpeg,
+                                     catalogue::Lecture::Complete);
         benchmark::RegisterBenchmark((std::string("PremiereDateDesSources/") + E.Sorte).c_str(),
                                      LireDuFichier<decltype(&catalogue::PremiereDateDesSources)>,
                                      Chemin, &catalogue::PremiereDateDesSources,
-                                     catalogue::FormatImage::Jpeg);
+                                     catalogue::FormatImage::Jpeg, catalogue::Lecture::Complete);
     }
     const HeicDesPhotos Heic;
     for (const char* Nom : {"Canon_40D", "Nikon_D70", "Pentax_K10D"}) {
@@ -270,10 +270,10 @@ int main(int argc, char** argv) {
         const std::string Image = Heic.Faire(Jpeg, Nom);
         benchmark::RegisterBenchmark((std::string("LecteurEnTete_Lire/Jpeg/") + Nom).c_str(),
                                      LireDuFichier<decltype(&TousLesChamps)>, Jpeg, &TousLesChamps,
-                                     catalogue::FormatImage::Jpeg);
+                                     catalogue::FormatImage::Jpeg, catalogue::Lecture::Complete);
         benchmark::RegisterBenchmark((std::string("LecteurEnTete_Lire/Heic/") + Nom).c_str(),
                                      LireDuFichier<decltype(&TousLesChamps)>, Image, &TousLesChamps,
-                                     catalogue::FormatImage::Isobmff);
+                                     catalogue::FormatImage::Isobmff, catalogue::Lecture::Complete);
     }
     const PngDesPhotos Png;
     for (const char* Nom : {"Canon_40D", "Nikon_D70"}) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -26,6 +27,10 @@ constexpr std::size_t PlafondXmpDecompresse = std::size_t{1024} * 1024;
 // Fin du fichier lue d'abord quand les métadonnées suivent l'image, doublée tant que la
 // suite des morceaux n'y remonte pas jusqu'à un IDAT.
 constexpr std::size_t FenetreDeFin = std::size_t{16} * 1024;
+
+// Un IDAT plus long n'est pas couvert par la première fenêtre de fin : c'est d'ordinaire le
+// seul, que sa longueur fait sauter d'un coup.
+constexpr std::size_t IdatCouvert = std::size_t{256} * 1024;
 
 // Un mot-clé de texte fait au plus 79 octets, suivis d'un NUL.
 constexpr std::size_t MotCleMaximal = 80;
@@ -159,29 +164,55 @@ bool DecoderProfil(std::span<const std::uint8_t> Texte, std::vector<std::uint8_t
     return true;
 }
 
-// Suite des morceaux dans une fenêtre de la fin du fichier : le début du dernier IDAT dont
-// les longueurs mènent, morceau après morceau, jusqu'au dernier IEND de la fenêtre. Rien
-// quand la fenêtre ne remonte pas jusqu'à lui (l'image ou les métadonnées la débordent).
+// Place de la dernière occurrence de Motif commençant avant Borne ; rien sans elle.
+// memrchr cherche sa première lettre : les données compressées la font rarement revenir.
+std::optional<std::size_t> DerniereOccurrence(std::span<const std::uint8_t> Octets,
+                                              std::string_view Motif, std::size_t Borne) {
+    const OctetsVerifies Bloc(Octets);
+    Borne = std::min(Borne, Octets.size());
+    while (Borne > 0) {
+        const void* Trouve = memrchr(Octets.data(), Motif[0], Borne);
+        if (Trouve == nullptr) return std::nullopt;
+        const auto Place =
+            static_cast<std::size_t>(static_cast<const std::uint8_t*>(Trouve) - Octets.data());
+        if (Bloc.Commence(Place, Motif)) return Place;
+        Borne = Place;
+    }
+    return std::nullopt;
+}
+
+// Les longueurs des morceaux mènent de Debut exactement à Fin.
+bool MeneA(const OctetsVerifies& Octets, std::size_t Debut, std::size_t Fin) {
+    while (Debut < Fin) {
+        const std::size_t Longueur = *Octets.Lire32(Debut);
+        if (!EstPlageDans(Fin, Debut + 12, Longueur)) return false;
+        Debut += 12 + Longueur;
+    }
+    return Debut == Fin;
+}
+
+// Un « IDAT » lu dans des données compressées ne mène presque jamais à IEND ; quelques
+// essais suffisent, et bornent le travail d'une fenêtre hostile.
+constexpr int EssaisIdat = 16;
+
+// Dans une fenêtre de la fin du fichier, le début du dernier IDAT dont les longueurs
+// mènent, morceau après morceau, jusqu'au dernier IEND. Rien quand la fenêtre ne remonte
+// pas jusqu'à lui (l'image ou les métadonnées la débordent).
 std::optional<std::size_t> DernierIdat(std::span<const std::uint8_t> Fenetre) {
     const OctetsVerifies Octets(Fenetre);
     constexpr std::string_view FinPng{"\0\0\0\0IEND", 8};
     if (Fenetre.size() < 12) return std::nullopt;
-    std::size_t Fin = Fenetre.size() - 12;
-    while (!Octets.Commence(Fin, FinPng)) {
-        if (Fin == 0) return std::nullopt;
-        --Fin;
-    }
-    // Menant[P] : un morceau commençant en P mène à IEND. Un bit par octet lu.
-    std::vector<bool> Menant(Fin + 1);
-    Menant[Fin] = true;
-    const auto EstLettre = [](std::uint8_t C) { return (C | 0x20) >= 'a' && (C | 0x20) <= 'z'; };
-    for (std::size_t P = Fin; P-- > 0;) {
-        const std::size_t Longueur = *Octets.Lire32(P);
-        if (!EstPlageDans(Fin, P + 12, Longueur)) continue;
-        const auto Type = *Octets.Plage(P + 4, 4);
-        if (!std::all_of(Type.begin(), Type.end(), EstLettre)) continue;
-        Menant[P] = Menant[P + 12 + Longueur];
-        if (Menant[P] && Octets.Commence(P + 4, "IDAT")) return P;
+    const std::size_t DerniereFin = Fenetre.size() - 12;
+    const auto Fin = Octets.Commence(DerniereFin, FinPng)
+                         ? std::optional<std::size_t>(DerniereFin)
+                         : DerniereOccurrence(Fenetre, FinPng, DerniereFin + 1);
+    if (!Fin) return std::nullopt;
+    std::size_t Borne = *Fin;
+    for (int Essai = 0; Essai < EssaisIdat; ++Essai) {
+        const auto Type = DerniereOccurrence(Fenetre, "IDAT", Borne);
+        if (!Type) return std::nullopt;
+        if (*Type >= 4 && MeneA(Octets, *Type - 4, *Fin)) return *Type - 4;
+        Borne = *Type;
     }
     return std::nullopt;
 }
@@ -212,6 +243,7 @@ class Parcours {
 
     SourceOctets& Source_;
     Lecture Mode_;
+    std::size_t LongueurIdat_ = 0;  // du premier IDAT
     bool ExifVu_ = false;
     bool IptcVu_ = false;
     bool XmpVu_ = false;
@@ -236,7 +268,10 @@ std::optional<std::size_t> Parcours::Avancer(std::size_t Position, bool ArretAId
             return std::nullopt;
         const std::size_t Suivant = Donnees + Longueur + 4;
         if (Nom == "IDAT") {
-            if (ArretAIdat) return Suivant;
+            if (ArretAIdat) {
+                LongueurIdat_ = Longueur;
+                return Suivant;
+            }
         } else if (!LireMorceau(Nom, Donnees, Longueur)) {
             return std::nullopt;
         }
@@ -246,7 +281,7 @@ std::optional<std::size_t> Parcours::Avancer(std::size_t Position, bool ArretAId
 }
 
 // Sauter l'image par les longueurs de ses IDAT ferait une lecture par IDAT (libpng les
-// coupe tous les 8 Kio) : la fin du fichier se lit d'un coup, et la suite des morceaux s'y
+// coupe tous les 8 Kio, ImageMagick tous les 32) : la fin du fichier se lit d'un coup, et la suite des morceaux s'y
 // retrouve depuis IEND. Quand elle couvre tout ce qui suit le premier IDAT, elle se lit
 // simplement dans l'ordre.
 void Parcours::LireApresLImage(std::size_t Suivant) {
@@ -255,7 +290,10 @@ void Parcours::LireApresLImage(std::size_t Suivant) {
         Avancer(Suivant, false);
         return;
     }
-    for (std::size_t Fenetre = FenetreDeFin;; Fenetre *= 2) {
+    // Un codeur coupe ses IDAT à la même taille, le dernier plus court : la première
+    // fenêtre le couvre, avec de quoi loger les métadonnées qui le suivent.
+    const std::size_t Idat = LongueurIdat_ <= IdatCouvert ? LongueurIdat_ + 12 : 0;
+    for (std::size_t Fenetre = FenetreDeFin + Idat;; Fenetre *= 2) {
         if (Suivant >= *Taille || *Taille - Suivant <= Fenetre) {
             Avancer(Suivant, false);
             return;
@@ -263,8 +301,8 @@ void Parcours::LireApresLImage(std::size_t Suivant) {
         const std::size_t Debut = *Taille - Fenetre;
         const auto Fin = Source_.Obtenir(Debut, Fenetre);
         if (!Fin) return;  // au-delà du budget
-        if (const auto Idat = DernierIdat(*Fin)) {
-            Avancer(Debut + *Idat, false);
+        if (const auto Dernier = DernierIdat(*Fin)) {
+            Avancer(Debut + *Dernier, false);
             return;
         }
     }
