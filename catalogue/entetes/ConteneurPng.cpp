@@ -281,8 +281,9 @@ std::optional<std::size_t> Parcours::Avancer(std::size_t Position, bool ArretAId
 }
 
 // Sauter l'image par les longueurs de ses IDAT ferait une lecture par IDAT (libpng les
-// coupe tous les 8 Kio, ImageMagick tous les 32) : la fin du fichier se lit d'un coup, et la suite des morceaux s'y
-// retrouve depuis IEND. Quand elle couvre tout ce qui suit le premier IDAT, elle se lit
+// coupe tous les 8 Kio, ImageMagick tous les 32 : 400 pread() et 88 µs à chaud pour une photo
+// de 11 Mio, contre moins de 5 µs pour lire la fin d'un coup). La suite des morceaux s'y
+// retrouve depuis IEND. Quand la fin couvre tout ce qui suit le premier IDAT, elle se lit
 // simplement dans l'ordre.
 void Parcours::LireApresLImage(std::size_t Suivant) {
     const auto Taille = Source_.Taille();
