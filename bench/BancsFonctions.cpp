@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
@@ -64,7 +65,7 @@ void AnalyserEnMemoire(benchmark::State& Etat, const std::string& Chemin) {
 // Lecture rend tous les champs, ou la date de prise de vue comme le parcours.
 template <typename Lecture>
 void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Lire,
-                   catalogue::FormatImage Format) {
+                   catalogue::FormatImage Format, catalogue::Lecture Mode) {
     const int Descripteur = open(Chemin.c_str(), O_RDONLY | O_CLOEXEC);
     if (Descripteur < 0) {
         Etat.SkipWithError(("illisible : " + Chemin).c_str());
@@ -73,7 +74,7 @@ void LireDuFichier(benchmark::State& Etat, const std::string& Chemin, Lecture Li
     catalogue::LecteurEnTete Lecteur;
     for (auto _ : Etat) {
         lseek(Descripteur, 0, SEEK_SET);
-        auto Resultat = Lire(Lecteur.Lire(Descripteur, Format));
+        auto Resultat = Lire(Lecteur.Lire(Descripteur, Format, Mode));
         benchmark::DoNotOptimize(Resultat);
     }
     close(Descripteur);
@@ -180,6 +181,62 @@ void TriDossier(benchmark::State& Etat) {
     Etat.SetItemsProcessed(Etat.iterations() * Etat.range(0));
 }
 
+// Une photo agrandie à 3000×2000 et bruitée, comme une vraie en PNG (des Mio d'IDAT), ses
+// métadonnées copiées par exiftool (eXIf et iTXt avant IDAT), puis la même aux métadonnées
+// déplacées après IDAT : ce que coûte d'aller les chercher après l'image.
+class PngDesPhotos {
+  public:
+    PngDesPhotos() {
+        std::string Modele = (std::filesystem::temp_directory_path() / "bancs-png-XXXXXX").string();
+        if (mkdtemp(Modele.data())) Dossier_ = Modele;
+    }
+    ~PngDesPhotos() {
+        if (!Dossier_.empty()) std::filesystem::remove_all(Dossier_);
+    }
+    PngDesPhotos(const PngDesPhotos&) = delete;
+    PngDesPhotos& operator=(const PngDesPhotos&) = delete;
+
+    // Chemins du PNG aux métadonnées avant puis après l'image ; vides quand les outils manquent.
+    std::pair<std::string, std::string> Faire(const std::string& Photo,
+                                              const std::string& Nom) const {
+        if (Dossier_.empty()) return {};
+        const std::string Avant = Dossier_ + "/" + Nom + ".avant.png";
+        const std::string Apres = Dossier_ + "/" + Nom + ".apres.png";
+        const std::string Commande =
+            "convert '" + Photo + "' -resize 3000x2000! -attenuate 0.3 +noise Gaussian '" + Avant +
+            "' && exiftool -q -overwrite_original -TagsFromFile '" + Photo + "' -all:all '" +
+            Avant + "'";
+        if (std::system(Commande.c_str()) != 0) return {};
+        const std::vector<std::uint8_t> Octets = Charger(Avant);
+        if (!DeplacerApresLImage(Octets, Apres)) return {};
+        return {Avant, Apres};
+    }
+
+  private:
+    // Signature, morceaux sans eXIf ni iTXt jusqu'à IEND exclu, eXIf et iTXt, IEND.
+    static bool DeplacerApresLImage(const std::vector<std::uint8_t>& Png,
+                                    const std::string& Chemin) {
+        std::string Image(Png.begin(), Png.begin() + 8), Metadonnees, Fin;
+        for (std::size_t P = 8; P + 12 <= Png.size();) {
+            const std::size_t Longueur = std::size_t{Png[P]} << 24 | std::size_t{Png[P + 1]} << 16 |
+                                         std::size_t{Png[P + 2]} << 8 | Png[P + 3];
+            if (Longueur > Png.size() - P - 12) return false;
+            const std::string Morceau(Png.begin() + static_cast<std::ptrdiff_t>(P),
+                                      Png.begin() + static_cast<std::ptrdiff_t>(P + 12 + Longueur));
+            const std::string_view Type = std::string_view(Morceau).substr(4, 4);
+            (Type == "eXIf" || Type == "iTXt" ? Metadonnees
+             : Type == "IEND"                 ? Fin
+                                              : Image) += Morceau;
+            P += 12 + Longueur;
+        }
+        if (Metadonnees.empty() || Fin.empty()) return false;
+        std::ofstream(Chemin, std::ios::binary) << Image << Metadonnees << Fin;
+        return true;
+    }
+
+    std::string Dossier_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,11 +257,12 @@ int main(int argc, char** argv) {
                                      AnalyserEnMemoire, Chemin);
         benchmark::RegisterBenchmark((std::string("LecteurEnTeteJpeg_Lire/") + E.Sorte).c_str(),
                                      LireDuFichier<decltype(&TousLesChamps)>, Chemin,
-                                     &TousLesChamps, catalogue::FormatImage::Jpeg);
+                                     &TousLesChamps, catalogue::FormatImage::Jpeg,
+                                     catalogue::Lecture::Complete);
         benchmark::RegisterBenchmark((std::string("PremiereDateDesSources/") + E.Sorte).c_str(),
                                      LireDuFichier<decltype(&catalogue::PremiereDateDesSources)>,
                                      Chemin, &catalogue::PremiereDateDesSources,
-                                     catalogue::FormatImage::Jpeg);
+                                     catalogue::FormatImage::Jpeg, catalogue::Lecture::Complete);
     }
     const HeicDesPhotos Heic;
     for (const char* Nom : {"Canon_40D", "Nikon_D70", "Pentax_K10D"}) {
@@ -212,10 +270,25 @@ int main(int argc, char** argv) {
         const std::string Image = Heic.Faire(Jpeg, Nom);
         benchmark::RegisterBenchmark((std::string("LecteurEnTete_Lire/Jpeg/") + Nom).c_str(),
                                      LireDuFichier<decltype(&TousLesChamps)>, Jpeg, &TousLesChamps,
-                                     catalogue::FormatImage::Jpeg);
+                                     catalogue::FormatImage::Jpeg, catalogue::Lecture::Complete);
         benchmark::RegisterBenchmark((std::string("LecteurEnTete_Lire/Heic/") + Nom).c_str(),
                                      LireDuFichier<decltype(&TousLesChamps)>, Image, &TousLesChamps,
-                                     catalogue::FormatImage::Isobmff);
+                                     catalogue::FormatImage::Isobmff, catalogue::Lecture::Complete);
+    }
+    const PngDesPhotos Png;
+    for (const char* Nom : {"Canon_40D", "Nikon_D70"}) {
+        const auto [Avant, Apres] = Png.Faire(Photos + "/" + Nom + ".jpg", Nom);
+        for (const auto& [Place, Chemin] : {std::pair{"Avant", Avant}, std::pair{"Apres", Apres}}) {
+            benchmark::RegisterBenchmark(
+                (std::string("LecteurEnTete_Lire/Png/") + Nom + "/" + Place).c_str(),
+                LireDuFichier<decltype(&TousLesChamps)>, Chemin, &TousLesChamps,
+                catalogue::FormatImage::Png, catalogue::Lecture::Complete);
+            benchmark::RegisterBenchmark(
+                (std::string("PremiereDateDesSources/Png/") + Nom + "/" + Place).c_str(),
+                LireDuFichier<decltype(&catalogue::PremiereDateDesSources)>, Chemin,
+                &catalogue::PremiereDateDesSources, catalogue::FormatImage::Png,
+                catalogue::Lecture::PourLaDate);
+        }
     }
     benchmark::RegisterBenchmark("ConstruireLigneCSV/TroisNiveaux", LigneCSV);
     benchmark::RegisterBenchmark("AjouterLigneCSV/TroisNiveaux", LigneCSVDuParcours);

@@ -98,6 +98,30 @@ std::vector<std::pair<std::string, Octets>> Graines() {
         {"xmp-zlib.png", ImagePng({MorceauPng("iTXt", TexteXmpPng(Paquet, true))})},
         {"exif-apres-idat.png",
          ImagePng({}, {MorceauPng("eXIf", BlocTiff({Ascii(36867, "2021:03:03 14:05:09")}))})},
+        // Après deux IDAT : profils bruts d'ImageMagick (EXIF en tEXt, IPTC et XMP en zTXt).
+        {"profils-apres-idat.png",
+         ImagePng(
+             {},
+             {MorceauPng("IDAT", Octets(64, 0x5A)),
+              MorceauPng("tEXt", ProfilPng("exif",
+                                           TexteProfil("exif", BlocTiff({Ascii(
+                                                                   36867, "2021:03:03 14:05:09")})),
+                                           false)),
+              MorceauPng("zTXt",
+                         ProfilPng("iptc",
+                                   TexteProfil("iptc", RessourcePhotoshop(
+                                                           0x0404, BlocIptc({{55, "20210303"}}))),
+                                   true)),
+              MorceauPng("zTXt", ProfilPng("xmp", TexteProfil("xmp", OctetsDe(Paquet)), true))})},
+        {"profil-avant-idat.png",
+         ImagePng({MorceauPng(
+             "zTXt",
+             ProfilPng(
+                 "APP1",
+                 TexteProfil("APP1", Concatener({OctetsDe(std::string_view("Exif\0\0", 6)),
+                                                 BlocTiff({Ascii(36867, "2021:03:03 14:05:09")})})),
+                 true))})},
+        {"xmp-apres-idat.png", ImagePng({}, {MorceauPng("iTXt", TexteXmpPng(Paquet, true))})},
         // WebP : EXIF (avec et sans "Exif\0\0") et XMP après l'image, un morceau impair.
         {"exif-xmp.webp",
          ImageWebP({MorceauRiff("VP8X", Octets(10, 0)), MorceauRiff("ALPH", Octets(7, 1)),

@@ -56,6 +56,27 @@ Octets TexteXmpPng(std::string_view Paquet, bool Compresse) {
     return Resultat;
 }
 
+std::string TexteProfil(std::string_view Nom, const Octets& Bloc, std::int64_t LongueurAnnoncee) {
+    const std::int64_t Longueur =
+        LongueurAnnoncee < 0 ? static_cast<std::int64_t>(Bloc.size()) : LongueurAnnoncee;
+    std::string Texte = "\n" + std::string(Nom) + "\n" + std::to_string(Longueur);
+    constexpr std::string_view Chiffres = "0123456789abcdef";
+    for (std::size_t I = 0; I < Bloc.size(); ++I) {
+        if (I % 36 == 0) Texte += '\n';
+        Texte += Chiffres[Bloc[I] >> 4];
+        Texte += Chiffres[Bloc[I] & 0xF];
+    }
+    return Texte + "\n";
+}
+
+Octets ProfilPng(std::string_view Nom, std::string_view Texte, bool Compresse) {
+    Octets Resultat = OctetsDe("Raw profile type " + std::string(Nom));
+    Resultat.push_back(0);
+    if (Compresse) Resultat.push_back(0);  // méthode : zlib
+    Ajouter(Resultat, Compresse ? Compresser(OctetsDe(Texte)) : OctetsDe(Texte));
+    return Resultat;
+}
+
 Octets ImagePng(const std::vector<Octets>& Avant, const std::vector<Octets>& Apres,
                 std::size_t TailleIdat) {
     Octets Resultat = OctetsDe(std::string_view("\x89PNG\r\n\x1A\n", 8));

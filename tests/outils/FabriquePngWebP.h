@@ -19,6 +19,12 @@ Octets MorceauPng(std::string_view Type, const Octets& Donnees);
 Octets MorceauPngBrut(std::uint32_t LongueurAnnoncee, std::string_view Type, const Octets& Donnees);
 // Données d'un iTXt XMP ; compressé par zlib si demandé.
 Octets TexteXmpPng(std::string_view Paquet, bool Compresse = false);
+// Texte d'un profil écrit par ImageMagick : "\n", Nom, "\n", longueur en décimal (celle
+// annoncée, ou la vraie), "\n", Bloc en hexadécimal, 72 chiffres par ligne.
+std::string TexteProfil(std::string_view Nom, const Octets& Bloc,
+                        std::int64_t LongueurAnnoncee = -1);
+// Données d'un tEXt (ou d'un zTXt, le texte compressé) de mot-clé « Raw profile type Nom ».
+Octets ProfilPng(std::string_view Nom, std::string_view Texte, bool Compresse);
 // Flux zlib des octets.
 Octets Compresser(const Octets& Donnees);
 // Signature, IHDR d'une image 1×1, Avant, un IDAT de TailleIdat octets, Apres, IEND.
