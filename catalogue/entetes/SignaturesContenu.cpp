@@ -40,6 +40,8 @@ constexpr std::array BoitesSansFtyp = {"moov"sv, "mdat"sv, "wide"sv, "free"sv, "
 
 enum class Nature { Aucune, Image, Video };
 
+constexpr std::size_t TailleFtypMax = 4096;
+
 Nature NatureDeLaMarque(Octets Debut, std::size_t Place) {
     if (PorteLUn(Debut, Place, MarquesImage)) return Nature::Image;
     if (PorteLUn(Debut, Place, MarquesVideo)) return Nature::Video;
@@ -49,12 +51,19 @@ Nature NatureDeLaMarque(Octets Debut, std::size_t Place) {
 // La marque principale décide ; sinon une marque compatible d'image, sinon de vidéo. Seules
 // les marques de la boîte, dans ce qui est lu, comptent.
 Nature NatureIsobmff(Octets Debut) {
-    if (!Porte(Debut, 4, "ftyp"))
-        return PorteLUn(Debut, 4, BoitesSansFtyp) ? Nature::Video : Nature::Aucune;
-    const Nature Principale = NatureDeLaMarque(Debut, 8);
-    if (Principale != Nature::Aucune) return Principale;
+    if (Debut.size() < 8) return Nature::Aucune;
     const std::size_t TailleBoite = std::size_t{Debut[0]} << 24 | std::size_t{Debut[1]} << 16 |
                                     std::size_t{Debut[2]} << 8 | Debut[3];
+    // La taille de la première boîte tient dans ses premiers octets : une boîte de moins de
+    // 16 Mio commence par un zéro, ce qu'aucune autre signature (FF D8, II, MM, RIFF...) ne
+    // fait ; ftyp, quelques marques, tient en 4 Kio.
+    if (Debut[0] != 0) return Nature::Aucune;
+    if (!Porte(Debut, 4, "ftyp"))
+        return PorteLUn(Debut, 4, BoitesSansFtyp) ? Nature::Video : Nature::Aucune;
+    if (TailleBoite != 0 && (TailleBoite < 12 || TailleBoite > TailleFtypMax))
+        return Nature::Aucune;
+    const Nature Principale = NatureDeLaMarque(Debut, 8);
+    if (Principale != Nature::Aucune) return Principale;
     // Une taille nulle : la boîte va jusqu'à la fin du fichier.
     const std::size_t Fin = TailleBoite == 0 ? Debut.size() : std::min(TailleBoite, Debut.size());
     bool Video = false;
