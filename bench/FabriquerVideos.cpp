@@ -3,7 +3,7 @@
 // données (DESTINATION/fin). Seules les boîtes du premier niveau changent de place : les
 // dates se lisent pareil, l'image ne se décoderait plus, ce qui ne sert pas ici.
 //   fabriquer_videos SOURCES DESTINATION N
-// Au-delà des sources, les vidéos sont des liens physiques vers les premières. Le corpus est
+// Au-delà des sources, les vidéos sont des copies des premières. Le corpus est
 // fait dans DESTINATION.partiel puis renommé : un DESTINATION présent n'est pas refait.
 #include <algorithm>
 #include <cstdint>
@@ -105,20 +105,26 @@ int main(int argc, char** argv) try {
     if (Videos.empty()) throw std::runtime_error("aucune vidéo dans " + Sources.string());
     for (const bool MoovEnTete : {true, false}) {
         const fs::path Dossier = Partiel / (MoovEnTete ? "debut" : "fin");
-        fs::create_directories(Dossier);
         std::vector<fs::path> Faites;
         for (std::uint64_t I = 0; I < Nombre; ++I) {
             const fs::path& Source = Videos[I % Videos.size()];
             char Nom[32];
             std::snprintf(Nom, sizeof Nom, "VID_%05llu", static_cast<unsigned long long>(I));
-            const fs::path Cible = Dossier / (Nom + Source.extension().string());
+            // Cent par dossier, comme le corpus de JPEG : un seul dossier de mille fichiers se
+            // lit autrement (tous les fils y ouvrent leurs fichiers à la fois).
+            const fs::path Sous = Dossier / std::to_string(I / 100);
+            fs::create_directories(Sous);
+            const fs::path Cible = Sous / (Nom + Source.extension().string());
+            // Des copies, pas des liens physiques : plusieurs fils qui lisent le même inode en
+            // même temps se gênent dans le noyau (io_uring renvoie leurs lectures à ses fils
+            // de travail), ce qu'aucune vraie collection ne fait.
             if (I < Videos.size()) {
                 const std::string Octets = LireTout(Source);
                 const std::vector<Boite> Boites = BoitesDuHaut(Octets);
                 Ecrire(Cible, Boites.empty() ? Octets : Reordonner(Octets, Boites, MoovEnTete));
                 Faites.push_back(Cible);
             } else {
-                fs::create_hard_link(Faites[I % Videos.size()], Cible);
+                fs::copy_file(Faites[I % Videos.size()], Cible);
             }
         }
     }
