@@ -40,10 +40,7 @@ Octets Xml(std::string_view Date) { return Boite("xml ", Paquet(Date)); }
 Octets Flux(std::size_t Taille = 32) { return Boite("jxlc", tests::FluxJxl(Taille)); }
 
 ChampsDates Dates(std::optional<string> Exif, std::optional<string> Xmp = std::nullopt) {
-    ChampsDates Champs;
-    Champs.DateTimeOriginal = std::move(Exif);
-    Champs.XmpCreateDate = std::move(Xmp);
-    return Champs;
+    return tests::ChampsAttendus(std::move(Exif), std::move(Xmp));
 }
 
 // Une image d'essai, les champs attendus (aucun, pour une forme hostile), et si exiftool 12.57

@@ -34,10 +34,7 @@ Octets Xmp(std::string_view Date) {
 }
 
 ChampsDates Dates(std::optional<string> Exif, std::optional<string> Xmp = std::nullopt) {
-    ChampsDates Champs;
-    Champs.DateTimeOriginal = std::move(Exif);
-    Champs.XmpCreateDate = std::move(Xmp);
-    return Champs;
+    return tests::ChampsAttendus(std::move(Exif), std::move(Xmp));
 }
 
 // Une image d'essai et les champs attendus (aucun, pour une forme hostile).

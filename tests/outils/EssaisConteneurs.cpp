@@ -67,4 +67,12 @@ void ConvertirPhoto(const std::string& Photo, const std::string& Destination) {
         {"exiftool", "-q", "-overwrite_original", "-TagsFromFile", Photo, "-all:all", Destination});
 }
 
+catalogue::ChampsDates ChampsAttendus(std::optional<std::string> Exif,
+                                      std::optional<std::string> Xmp) {
+    catalogue::ChampsDates Champs;
+    Champs.DateTimeOriginal = std::move(Exif);
+    Champs.XmpCreateDate = std::move(Xmp);
+    return Champs;
+}
+
 }  // namespace tests

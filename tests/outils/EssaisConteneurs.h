@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "catalogue/entetes/ChampsDates.h"
@@ -34,5 +35,9 @@ catalogue::ChampsDates ChampsSousLesDeuxFormes(const std::string& Contenu,
 // métadonnées, puis toutes celles de la photo recopiées par exiftool, qui les écrit à sa
 // façon.
 void ConvertirPhoto(const std::string& Photo, const std::string& Destination);
+
+// Les champs attendus d'un essai qui ne porte que l'EXIF DateTimeOriginal et le XMP CreateDate.
+catalogue::ChampsDates ChampsAttendus(std::optional<std::string> Exif,
+                                      std::optional<std::string> Xmp = std::nullopt);
 
 }  // namespace tests
