@@ -21,8 +21,8 @@
 
 namespace {
 
-using catalogue::Descripteur;
 using bancs::TailleLue;
+using catalogue::Descripteur;
 
 // Comme un catalogue : ce que readdir dit ordinaire est ouvert sans stat, le reste
 // seulement s'il est un fichier ordinaire.
