@@ -1,5 +1,6 @@
 // Boîtes ISOBMFF et QuickTime : leur en-tête lu avec des tailles vérifiées, leurs filles
-// parcourues sans jamais lire leur contenu. Partagées par les images HEIF et les vidéos.
+// parcourues sans jamais lire leur contenu. Partagées par les images HEIF, les vidéos et le
+// conteneur JPEG XL.
 #pragma once
 
 #include <array>

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/entetes/BoitesIsobmff.h"
 #include "catalogue/entetes/Exif.h"
 #include "catalogue/entetes/OctetsVerifies.h"
 #include "catalogue/entetes/SourceOctets.h"
@@ -20,7 +21,8 @@ namespace {
 // La première boîte : taille 12, type "JXL ", puis une signature fixe.
 constexpr std::string_view SignatureJxl{"\0\0\0\x0CJXL \r\n\x87\n", 12};
 
-// Boîtes parcourues au plus : au-delà, un fichier fait de boîtes vides n'occupe plus le fil.
+// Boîtes parcourues au plus, bien moins que pour ISOBMFF : au-delà, un fichier fait de
+// boîtes vides n'occupe plus le fil.
 constexpr std::size_t PlafondBoites = 4096;
 
 struct LiberationBrotli {
@@ -59,50 +61,9 @@ bool DecompresserBrotli(std::span<const std::uint8_t> Entree, std::vector<std::u
     }
 }
 
-// Type d'une boîte, lu grand-boutiste.
-constexpr std::uint32_t Code(std::string_view Type) {
-    std::uint32_t Valeur = 0;
-    for (const char C : Type) Valeur = Valeur << 8 | static_cast<std::uint8_t>(C);
-    return Valeur;
-}
-
-constexpr std::uint32_t BoiteExif = Code("Exif");
-constexpr std::uint32_t BoiteXml = Code("xml ");
-constexpr std::uint32_t BoiteBrotli = Code("brob");
-
-// Une boîte : son type, la place de son contenu et celle de la boîte suivante.
-struct Boite {
-    std::uint32_t Type;
-    std::size_t Contenu;
-    std::size_t Longueur;
-    std::size_t Suivante;  // 0 : la boîte va jusqu'à la fin du fichier
-};
-
-// La boîte en Position : taille sur 32 bits, ou 1 puis taille sur 64 bits, ou 0 pour le
-// reste du fichier. Rien quand son en-tête manque ou que sa taille ment.
-std::optional<Boite> LireBoite(SourceOctets& Source, std::size_t Position) {
-    const auto EnTete = Source.Obtenir(Position, 8);
-    if (!EnTete) return std::nullopt;
-    const OctetsVerifies Octets(*EnTete);
-    const std::uint32_t Type = *Octets.Lire32(4);
-    const std::uint32_t Annoncee = *Octets.Lire32(0);
-    std::uint64_t Taille = Annoncee;
-    std::size_t Entete = 8;
-    if (Annoncee == 1) {
-        const auto Grande = Source.Obtenir(Position + 8, 8);
-        if (!Grande) return std::nullopt;
-        Taille = *OctetsVerifies(*Grande).Lire64(0);
-        Entete = 16;
-    } else if (Annoncee == 0) {
-        const auto Fin = Source.Taille();
-        if (!Fin || *Fin < Position) return std::nullopt;
-        Taille = *Fin - Position;
-    }
-    if (Taille < Entete || Taille > SIZE_MAX || !EstPlageDans(SIZE_MAX, Position, Taille))
-        return std::nullopt;
-    const auto Fin = static_cast<std::size_t>(Taille);
-    return Boite{Type, Position + Entete, Fin - Entete, Annoncee == 0 ? 0 : Position + Fin};
-}
+constexpr std::uint32_t BoiteExif = CodeBoite("Exif");
+constexpr std::uint32_t BoiteXml = CodeBoite("xml ");
+constexpr std::uint32_t BoiteBrotli = CodeBoite("brob");
 
 }  // namespace
 
@@ -115,26 +76,25 @@ EnTeteImage ParcourirJxl(SourceOctets& Source) {
     if (!Signature || !OctetsVerifies(*Signature).Commence(0, SignatureJxl)) return EnTete;
     bool ExifVu = false;
     bool XmpVu = false;
-    std::size_t Position = SignatureJxl.size();
-    // Chaque tour avance d'au moins 8 octets présents.
-    for (std::size_t N = 0; N < PlafondBoites && !(ExifVu && XmpVu); ++N) {
-        const auto Lue = LireBoite(Source, Position);
-        if (!Lue) break;
-        std::uint32_t Type = Lue->Type;
-        const bool Compressee = Type == BoiteBrotli;
-        std::size_t Contenu = Lue->Contenu;
-        std::size_t Longueur = Lue->Longueur;
-        if (Compressee) {
-            const auto Origine = Source.Obtenir(Contenu, 4);
-            if (!Origine || Longueur < 4) break;
-            Type = *OctetsVerifies(*Origine).Lire32(0);
-            Contenu += 4;
-            Longueur -= 4;
-        }
-        const bool Cherchee = (Type == BoiteExif && !ExifVu) || (Type == BoiteXml && !XmpVu);
-        if (Cherchee) {
+    std::size_t Vues = 0;
+    ParcourirBoites(
+        Source, SignatureJxl.size(), Source.Taille().value_or(SIZE_MAX), [&](const Boite& Lue) {
+            if (++Vues > PlafondBoites) return false;
+            std::uint32_t Type = Lue.Type;
+            const bool Compressee = Type == BoiteBrotli;
+            std::size_t Contenu = Lue.Contenu;
+            std::size_t Longueur = Lue.Taille();
+            if (Compressee) {
+                const auto Origine = Source.Obtenir(Contenu, 4);
+                if (!Origine || Longueur < 4) return false;
+                Type = *OctetsVerifies(*Origine).Lire32(0);
+                Contenu += 4;
+                Longueur -= 4;
+            }
+            const bool Cherchee = (Type == BoiteExif && !ExifVu) || (Type == BoiteXml && !XmpVu);
+            if (!Cherchee) return true;
             const auto Donnees = Source.Obtenir(Contenu, Longueur);
-            if (!Donnees) break;
+            if (!Donnees) return false;
             if (Type == BoiteExif) {
                 ExifVu = true;
                 if (!Compressee) {
@@ -152,10 +112,8 @@ EnTeteImage ParcourirJxl(SourceOctets& Source) {
                 else
                     Paquet.clear();
             }
-        }
-        if (Lue->Suivante == 0) break;
-        Position = Lue->Suivante;
-    }
+            return !(ExifVu && XmpVu);
+        });
     return EnTete;
 }
 
