@@ -41,12 +41,7 @@ bool DecompresserBrotli(std::span<const std::uint8_t> Entree, std::vector<std::u
     std::size_t Restant = Entree.size();
     std::size_t Produit = 0;
     for (;;) {
-        // La sortie grandit par doublement : un petit bloc n'alloue que sa taille.
-        if (Produit == Sortie.size()) {
-            if (Sortie.size() >= PlafondDecompression) return false;
-            Sortie.resize(
-                std::min(PlafondDecompression, std::max<std::size_t>(4096, 2 * Sortie.size())));
-        }
+        if (!AgrandirSortieDecompressee(Sortie, Produit)) return false;
         std::size_t Libre = Sortie.size() - Produit;
         std::uint8_t* Place = Sortie.data() + Produit;
         const BrotliDecoderResult Resultat =

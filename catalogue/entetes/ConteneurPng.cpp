@@ -20,10 +20,6 @@ namespace {
 constexpr std::string_view SignaturePng{"\x89PNG\r\n\x1A\n", 8};
 constexpr std::string_view MotCleXmp{"XML:com.adobe.xmp\0", 18};
 
-// Un texte décompressé (paquet XMP, profil en hexadécimal) ne dépasse pas ce plafond : une
-// bombe de compression ne fait pas allouer plus.
-constexpr std::size_t PlafondXmpDecompresse = std::size_t{1024} * 1024;
-
 // Fin du fichier lue d'abord quand les métadonnées suivent l'image, doublée tant que la
 // suite des morceaux n'y remonte pas jusqu'à un IDAT.
 constexpr std::size_t FenetreDeFin = std::size_t{16} * 1024;
@@ -54,12 +50,7 @@ class Inflation {
         std::size_t Restant = Entree.size();
         std::size_t Produit = 0;
         for (;;) {
-            // La sortie grandit par doublement : un petit paquet n'alloue que sa taille.
-            if (Produit == Sortie.size()) {
-                if (Sortie.size() >= PlafondXmpDecompresse) return false;
-                Sortie.resize(std::min(PlafondXmpDecompresse,
-                                       std::max<std::size_t>(4096, 2 * Sortie.size())));
-            }
+            if (!AgrandirSortieDecompressee(Sortie, Produit)) return false;
             const auto EntreeLot = static_cast<uInt>(std::min<std::size_t>(Restant, UINT32_MAX));
             const auto SortieLot =
                 static_cast<uInt>(std::min<std::size_t>(Sortie.size() - Produit, UINT32_MAX));

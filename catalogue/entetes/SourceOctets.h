@@ -18,6 +18,15 @@ inline constexpr std::size_t BudgetLecture = std::size_t{4} * 1024 * 1024;
 // allouer plus.
 inline constexpr std::size_t PlafondDecompression = std::size_t{1024} * 1024;
 
+// Avant chaque pas d'une décompression dont la sortie est pleine (Produit octets) : elle
+// grandit par doublement, un petit bloc n'allouant que sa taille ; faux au plafond.
+inline bool AgrandirSortieDecompressee(std::vector<std::uint8_t>& Sortie, std::size_t Produit) {
+    if (Produit < Sortie.size()) return true;
+    if (Sortie.size() >= PlafondDecompression) return false;
+    Sortie.resize(std::min(PlafondDecompression, std::max<std::size_t>(4096, 2 * Sortie.size())));
+    return true;
+}
+
 class SourceOctets {
   public:
     virtual ~SourceOctets() = default;
