@@ -113,54 +113,38 @@ class TestCommandes : public QObject {
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
-    // Cochée d'un clic, la case fait lister les autres formats, et se retrouve cochée dans la
-    // fenêtre suivante ; décochée, les seuls JPEG, comme avant.
-    void caseTousFormatsRetenueEtSuivieParLeMoteur() {
-        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
-        QTemporaryDir Racine;
-        RemplirArborescence(Racine.path());
-        for (const QString& Nom : {u"/vacances/telephone.HEIC"_qs, u"/vacances/scan.tif"_qs}) {
-            QFile Fichier(Racine.path() + Nom);
-            QVERIFY(Fichier.open(QIODevice::WriteOnly));
-        }
-        const auto Parcourir = [&](bool Cocher) {
-            Temoin T;
-            T.Dossier = Racine.path();
-            TForm1 Fenetre(InteractionsDe(T));
-            Fenetre.show();
-            if (!QTest::qWaitForWindowExposed(&Fenetre)) return QString();
-            if (Fenetre.CaseTousFormats->isChecked() != Cocher)
-                QTest::mouseClick(Fenetre.CaseTousFormats, Qt::LeftButton, {},
-                                  QPoint(8, Fenetre.CaseTousFormats->height() / 2));
-            if (!ParcourirEtAttendre(Fenetre)) return QString();
-            return Fenetre.Memo1->Texte();
-        };
-        const QString JpegSeuls = Parcourir(false);
-        QVERIFY(JpegSeuls.contains(u"plage.jpg"_qs));
-        QVERIFY(!JpegSeuls.contains(u"telephone.HEIC"_qs));
-
-        const QString Tous = Parcourir(true);
-        QVERIFY(Tous.contains(u"    telephone.HEIC — "_qs));
-        QVERIFY(Tous.contains(u"    scan.tif — "_qs));
-        QVERIFY(!Tous.contains(u"notes.txt"_qs));
-        {
-            Temoin T;
-            TForm1 Suivante(InteractionsDe(T));
-            QVERIFY(Suivante.CaseTousFormats->isChecked());
-        }
-        QCOMPARE(Parcourir(false), JpegSeuls);
-        Temoin T;
-        TForm1 Derniere(InteractionsDe(T));
-        QVERIFY(!Derniere.CaseTousFormats->isChecked());
+    // Chaque case : décochée au premier lancement ; cochée d'un clic, elle fait lister sa
+    // famille de fichiers et se retrouve cochée dans la fenêtre suivante, l'autre case non ;
+    // décochée, les textes d'avant.
+    void caseRetenueEtSuivieParLeMoteur_data() {
+        QTest::addColumn<bool>("Videos");
+        QTest::addColumn<QString>("TexteCase");
+        QTest::addColumn<QStringList>("ListesAvecLaCase");
+        QTest::addColumn<QStringList>("JamaisListes");
+        QTest::newRow("Tous les formats d'image")
+            << false << u"Tous les formats d'image"_qs
+            << QStringList{u"telephone.HEIC"_qs, u"scan.tif"_qs}
+            << QStringList{u"film.MOV"_qs, u"notes.txt"_qs};
+        QTest::newRow("Vidéos") << true << u"Vidéos"_qs << QStringList{u"film.MOV"_qs}
+                                << QStringList{u"telephone.HEIC"_qs, u"notes.txt"_qs};
     }
 
-    // La case « Vidéos » : décochée au premier lancement, retenue, suivie par le moteur,
-    // indépendante de « Tous les formats d'image ».
-    void caseVideosRetenueEtSuivieParLeMoteur() {
+    void caseRetenueEtSuivieParLeMoteur() {
+        QFETCH(bool, Videos);
+        QFETCH(QString, TexteCase);
+        QFETCH(QStringList, ListesAvecLaCase);
+        QFETCH(QStringList, JamaisListes);
+        const auto Case = [Videos](const TForm1& F) {
+            return Videos ? F.CaseVideos : F.CaseTousFormats;
+        };
+        const auto Autre = [Videos](const TForm1& F) {
+            return Videos ? F.CaseTousFormats : F.CaseVideos;
+        };
         QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
         QTemporaryDir Racine;
         RemplirArborescence(Racine.path());
-        for (const QString& Nom : {u"/vacances/film.MOV"_qs, u"/vacances/telephone.HEIC"_qs}) {
+        for (const QString& Nom :
+             {u"/vacances/telephone.HEIC"_qs, u"/vacances/scan.tif"_qs, u"/vacances/film.MOV"_qs}) {
             QFile Fichier(Racine.path() + Nom);
             QVERIFY(Fichier.open(QIODevice::WriteOnly));
         }
@@ -170,32 +154,37 @@ class TestCommandes : public QObject {
             TForm1 Fenetre(InteractionsDe(T));
             Fenetre.show();
             if (!QTest::qWaitForWindowExposed(&Fenetre)) return QString();
-            if (Fenetre.CaseVideos->isChecked() != Cocher)
-                QTest::mouseClick(Fenetre.CaseVideos, Qt::LeftButton, {},
-                                  QPoint(8, Fenetre.CaseVideos->height() / 2));
+            if (Case(Fenetre)->isChecked() != Cocher)
+                QTest::mouseClick(Case(Fenetre), Qt::LeftButton, {},
+                                  QPoint(8, Case(Fenetre)->height() / 2));
             if (!ParcourirEtAttendre(Fenetre)) return QString();
             return Fenetre.Memo1->Texte();
         };
         {
             Temoin T;
             TForm1 Premiere(InteractionsDe(T));
-            QCOMPARE(Premiere.CaseVideos->text(), u"Vidéos"_qs);
-            QVERIFY(!Premiere.CaseVideos->isChecked());
-            QVERIFY(
-                !Premiere.CaseVideos->geometry().intersects(Premiere.CaseTousFormats->geometry()));
+            QCOMPARE(Case(Premiere)->text(), TexteCase);
+            QVERIFY(!Case(Premiere)->isChecked());
+            QVERIFY(!Case(Premiere)->geometry().intersects(Autre(Premiere)->geometry()));
         }
-        const QString SansVideos = Parcourir(false);
-        QVERIFY(!SansVideos.contains(u"film.MOV"_qs));
-        const QString AvecVideos = Parcourir(true);
-        QVERIFY(AvecVideos.contains(u"    film.MOV — "_qs));
-        QVERIFY(!AvecVideos.contains(u"telephone.HEIC"_qs));
+        const QString Sans = Parcourir(false);
+        QVERIFY(Sans.contains(u"plage.jpg"_qs));
+        const QString Avec = Parcourir(true);
+        for (const QString& Nom : ListesAvecLaCase) {
+            QVERIFY2(!Sans.contains(Nom), qPrintable(Nom));
+            QVERIFY2(Avec.contains(u"    "_qs + Nom + u" — "_qs), qPrintable(Nom));
+        }
+        for (const QString& Nom : JamaisListes) QVERIFY2(!Avec.contains(Nom), qPrintable(Nom));
         {
             Temoin T;
             TForm1 Suivante(InteractionsDe(T));
-            QVERIFY(Suivante.CaseVideos->isChecked());
-            QVERIFY(!Suivante.CaseTousFormats->isChecked());
+            QVERIFY(Case(Suivante)->isChecked());
+            QVERIFY(!Autre(Suivante)->isChecked());
         }
-        QCOMPARE(Parcourir(false), SansVideos);
+        QCOMPARE(Parcourir(false), Sans);
+        Temoin T;
+        TForm1 Derniere(InteractionsDe(T));
+        QVERIFY(!Case(Derniere)->isChecked());
     }
 
     void parcoursEchoueMontreSonMessageUneFois() {
