@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <atomic>
 #include <climits>
 #include <csignal>
@@ -32,6 +33,9 @@ constexpr std::array<int, 3> Signaux = {SIGINT, SIGTERM, SIGHUP};
 
 // Seulement des appels sûrs dans un gestionnaire : unlinkat, sigaction, raise.
 extern "C" void TerminerParSignal(int Signal) {
+    // Le code interrompu reprend un instant avant que le signal ne le termine : il retrouve
+    // son errno.
+    const int ErrnoInterrompu = errno;
     for (Place& P : Places) {
         int Attendu = Prete;
         if (P.Etat.compare_exchange_strong(Attendu, Prise)) ::unlinkat(P.Dossier, P.Nom.data(), 0);
@@ -42,6 +46,7 @@ extern "C" void TerminerParSignal(int Signal) {
     ::sigaction(Signal, &Defaut, nullptr);
     // Bloqué jusqu'au retour du gestionnaire, puis délivré avec l'action par défaut.
     ::raise(Signal);
+    errno = ErrnoInterrompu;
 }
 
 }  // namespace
