@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+#include "catalogue/systeme/JeuDeCaracteres.h"
+
 namespace catalogue {
 
 namespace {
@@ -111,21 +113,6 @@ void AjouterFormatDuNom(std::string& Texte, std::string_view Nom) {
 }
 
 }  // namespace
-
-bool EstUtf8Valide(std::string_view Texte) {
-    const auto* Octets = reinterpret_cast<const std::uint8_t*>(Texte.data());
-    const auto Longueur = static_cast<std::int32_t>(Texte.size());
-    for (std::int32_t I = 0; I < Longueur;) {
-        if (Octets[I] < 0x80) {
-            ++I;
-            continue;
-        }
-        UChar32 Code = 0;
-        U8_NEXT(Octets, I, Longueur, Code);
-        if (Code < 0) return false;
-    }
-    return true;
-}
 
 void AjouterChaineJson(std::string& Texte, std::string_view Valeur) {
     const auto* Octets = reinterpret_cast<const std::uint8_t*>(Valeur.data());

@@ -26,7 +26,5 @@ class SortieJson : public SortieCatalogue {
 // de commande échappés, U+2028 et U+2029 aussi ; un octet qui n'est pas de l'UTF-8 valide
 // devient U+FFFD.
 void AjouterChaineJson(std::string& Texte, std::string_view Valeur);
-// Vrai quand le texte est de l'UTF-8 valide.
-bool EstUtf8Valide(std::string_view Texte);
 
 }  // namespace catalogue

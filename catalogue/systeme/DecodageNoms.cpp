@@ -1,7 +1,6 @@
 #include "catalogue/systeme/DecodageNoms.h"
 
 #include <unicode/ucnv.h>
-#include <unicode/utf8.h>
 
 #include <cstdint>
 
@@ -9,22 +8,6 @@
 #include "catalogue/systeme/LocaleUtilisateur.h"
 
 namespace catalogue {
-
-namespace {
-
-bool EstUtf8Valide(std::string_view Texte) {
-    const auto* Octets = reinterpret_cast<const std::uint8_t*>(Texte.data());
-    const auto Longueur = static_cast<std::int32_t>(Texte.size());
-    std::int32_t Position = 0;
-    while (Position < Longueur) {
-        UChar32 Caractere = 0;
-        U8_NEXT(Octets, Position, Longueur, Caractere);
-        if (Caractere < 0) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::string JeuDesNoms() {
     if (LangueEtPays(NomLocaleUtilisateur("LC_CTYPE")).empty()) return {};

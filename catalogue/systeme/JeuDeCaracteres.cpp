@@ -164,4 +164,20 @@ std::string JeuDeCaracteresUtilisateur() {
     return Jeu;
 }
 
+bool EstUtf8Valide(std::string_view Texte) {
+    const auto* Octets = reinterpret_cast<const std::uint8_t*>(Texte.data());
+    const auto Longueur = static_cast<std::int32_t>(Texte.size());
+    for (std::int32_t I = 0; I < Longueur;) {
+        // L'ASCII, presque tout d'un nom, sans décodage.
+        if (Octets[I] < 0x80) {
+            ++I;
+            continue;
+        }
+        UChar32 Code = 0;
+        U8_NEXT(Octets, I, Longueur, Code);
+        if (Code < 0) return false;
+    }
+    return true;
+}
+
 }  // namespace catalogue

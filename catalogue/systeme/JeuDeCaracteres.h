@@ -10,6 +10,9 @@ namespace catalogue {
 // C et POSIX.
 std::string JeuDeCaracteresUtilisateur();
 
+// Vrai quand le texte est de l'UTF-8 valide.
+bool EstUtf8Valide(std::string_view Texte);
+
 // "utf8", "UTF-8", "utf_8" : les graphies que l'on rencontre dans les noms de locale.
 bool EstJeuUtf8(std::string_view Jeu);
 
