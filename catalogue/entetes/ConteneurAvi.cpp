@@ -19,14 +19,9 @@ constexpr int BlocsParListe = 4096;
 // Un IDIT tient en quelques dizaines d'octets.
 constexpr std::size_t TexteMaximal = 256;
 
-struct Place {
-    std::size_t Debut = 0;
-    std::size_t Longueur = 0;
-};
-
 struct Lus {
     ChampsDates& Champs;
-    std::optional<Place> Xmp;
+    std::optional<PlacePaquet> Xmp;
 };
 
 // Blocs de [Debut, Fin) : code (4), taille (4, petit-boutiste), données, un octet de
@@ -48,7 +43,7 @@ void ParcourirBlocs(SourceOctets& Source, std::size_t Debut, std::size_t Fin, in
                 Resultat.Champs.AviIdit = std::move(Valeur);
             }
         } else if (Bloc.Commence(0, "_PMX") && !Resultat.Xmp) {
-            Resultat.Xmp = Place{Donnees, Taille};
+            Resultat.Xmp = PlacePaquet{Donnees, Taille};
         } else if (Bloc.Commence(0, "LIST") && Taille >= 4 && Profondeur < ProfondeurMaximale) {
             const auto Type = Source.Obtenir(Donnees, 4);
             if (!Type) return;
@@ -73,10 +68,7 @@ EnTeteImage ParcourirAvi(SourceOctets& Source) {
     if (!Riff.Commence(0, "RIFF") || !Riff.Commence(8, "AVI ")) return EnTete;
     Lus Resultat{EnTete.Champs, std::nullopt};
     ParcourirBlocs(Source, 12, Source.Taille().value_or(SIZE_MAX), 0, Resultat);
-    // La vue n'est prise qu'à la fin : une lecture de plus pourrait déplacer les tampons.
-    if (Resultat.Xmp && Resultat.Xmp->Longueur > 0)
-        if (const auto Paquet = Source.Obtenir(Resultat.Xmp->Debut, Resultat.Xmp->Longueur))
-            EnTete.PaquetXmp = *Paquet;
+    PrendrePaquetXmp(Source, Resultat.Xmp, EnTete);
     return EnTete;
 }
 

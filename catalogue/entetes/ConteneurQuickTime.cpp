@@ -163,12 +163,6 @@ std::optional<std::string> LireJour(SourceOctets& Source, const Boite& B) {
     return EnTexte(*Texte);
 }
 
-// Place d'un paquet XMP dans la source.
-struct Place {
-    std::size_t Debut = 0;
-    std::size_t Longueur = 0;
-};
-
 // date, qu'écrivent les téléphones Android : le texte ISO 8601 seul, sans taille ni langue.
 std::optional<std::string> LireDate(SourceOctets& Source, const Boite& B) {
     const auto Octets = Contenu(Source, B, TexteMaximal);
@@ -178,14 +172,14 @@ std::optional<std::string> LireDate(SourceOctets& Source, const Boite& B) {
 
 // ©day, à défaut celui d'ilst, à défaut date : le même texte de date de l'utilisateur.
 void LireUdta(SourceOctets& Source, const Boite& B, ChampsDates& Champs,
-              std::optional<Place>& Xmp) {
+              std::optional<PlacePaquet>& Xmp) {
     std::optional<std::string> JourListe, DateAndroid;
     ParcourirBoites(Source, B.Contenu, B.Fin, [&](const Boite& Fille) {
         if (Fille.Type == Date && !DateAndroid) DateAndroid = LireDate(Source, Fille);
         if (Fille.Type == Jour && !Champs.QuickTimeJour)
             Champs.QuickTimeJour = LireJour(Source, Fille);
         if (Fille.Type == Meta && !JourListe) JourListe = JourDeLaListe(Source, Fille);
-        if (Fille.Type == Xmp_ && !Xmp) Xmp = Place{Fille.Contenu, Fille.Taille()};
+        if (Fille.Type == Xmp_ && !Xmp) Xmp = PlacePaquet{Fille.Contenu, Fille.Taille()};
         return true;
     });
     if (!Champs.QuickTimeJour) Champs.QuickTimeJour = JourListe;
@@ -193,7 +187,7 @@ void LireUdta(SourceOctets& Source, const Boite& B, ChampsDates& Champs,
 }
 
 void LireMoov(SourceOctets& Source, const Boite& B, ChampsDates& Champs,
-              std::optional<Place>& Xmp) {
+              std::optional<PlacePaquet>& Xmp) {
     bool MvhdVu = false, MetaVue = false, UdtaVue = false;
     ParcourirBoites(Source, B.Contenu, B.Fin, [&](const Boite& Fille) {
         if (Fille.Type == Mvhd && !MvhdVu) {
@@ -218,21 +212,18 @@ void LireMoov(SourceOctets& Source, const Boite& B, ChampsDates& Champs,
 EnTeteImage ParcourirQuickTime(SourceOctets& Source) {
     EnTeteImage EnTete;
     const std::size_t Fin = Source.Taille().value_or(SIZE_MAX);
-    std::optional<Place> Xmp;
+    std::optional<PlacePaquet> Xmp;
     bool MoovVu = false;
     ParcourirBoites(Source, 0, Fin, [&](const Boite& B) {
         if (B.Type == Moov && !MoovVu) {
             MoovVu = true;
             LireMoov(Source, B, EnTete.Champs, Xmp);
         } else if (!Xmp && EstUuid(Source, B, UuidXmp)) {
-            Xmp = Place{B.Contenu + UuidXmp.size(), B.Taille() - UuidXmp.size()};
+            Xmp = PlacePaquet{B.Contenu + UuidXmp.size(), B.Taille() - UuidXmp.size()};
         }
         return !(MoovVu && Xmp);
     });
-    // La vue n'est prise qu'à la fin : une lecture de plus pourrait déplacer les tampons.
-    if (Xmp && Xmp->Longueur > 0)
-        if (const auto Paquet = Source.Obtenir(Xmp->Debut, Xmp->Longueur))
-            EnTete.PaquetXmp = *Paquet;
+    PrendrePaquetXmp(Source, Xmp, EnTete);
     return EnTete;
 }
 

@@ -29,12 +29,6 @@ struct SegmentsVus {
     bool Xmp = false;
 };
 
-// Place du premier paquet XMP dans la source.
-struct PlacePaquet {
-    std::size_t Debut = 0;
-    std::size_t Taille = 0;
-};
-
 // Code du marqueur suivant ; Position passe derrière lui. Les octets parasites avant
 // FF sont sautés, comme les octets de remplissage FF FF..., et FF 00 n'est pas un marqueur.
 std::optional<std::uint8_t> LireMarqueur(SourceOctets& Source, std::size_t& Position) {
@@ -131,10 +125,7 @@ EnTeteImage ParcourirSegmentsJpeg(SourceOctets& Source, Lecture Mode) {
         }
         Position += Taille;
     }
-    // La vue n'est prise qu'à la fin : une lecture plus loin a pu déplacer le tampon. Ces
-    // octets ont déjà été lus, ils sont toujours là.
-    if (Xmp)
-        if (const auto Paquet = Source.Obtenir(Xmp->Debut, Xmp->Taille)) EnTete.PaquetXmp = *Paquet;
+    PrendrePaquetXmp(Source, Xmp, EnTete);
     return EnTete;
 }
 
