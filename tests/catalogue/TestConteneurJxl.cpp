@@ -168,17 +168,7 @@ TEST(ConteneurJxl, FormesHostilesSansDate) {
         {"brob sans type", ImageJxl({Boite("brob", {'E', 'x'})})},
         {"Exif après 5000 boîtes vides", ImageJxl({Vides, Exif(Date)})},
     };
-    for (const auto& Cas : Table) {
-        EXPECT_EQ(
-            tests::ChampsSousLesDeuxFormes(tests::TexteDe(Cas.Image), FormatImage::Jxl, Cas.Nom),
-            ChampsDates{})
-            << Cas.Nom;
-        // Le tampon de travail reste sous le plafond d'un bloc décompressé.
-        std::vector<std::uint8_t> Travail;
-        const auto EnTete = catalogue::LireEnTete(Cas.Image, FormatImage::Jxl, Travail);
-        EXPECT_TRUE(EnTete.PaquetXmp.empty()) << Cas.Nom;
-        EXPECT_LE(Travail.capacity(), catalogue::PlafondDecompression) << Cas.Nom;
-    }
+    for (const auto& Cas : Table) tests::VerifierSansDate(Cas.Image, FormatImage::Jxl, Cas.Nom);
 }
 
 }  // namespace

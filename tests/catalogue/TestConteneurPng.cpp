@@ -206,17 +206,7 @@ TEST(ConteneurPng, FormesHostilesSansDate) {
          ImagePng(
              {MorceauPng("iTXt", tests::OctetsDe(std::string_view("XML:com.adobe.xmp\0", 18)))})},
     };
-    for (const auto& Cas : Table) {
-        EXPECT_EQ(
-            tests::ChampsSousLesDeuxFormes(tests::TexteDe(Cas.Image), FormatImage::Png, Cas.Nom),
-            ChampsDates{})
-            << Cas.Nom;
-        // Le tampon de travail reste sous le plafond du paquet décompressé.
-        std::vector<std::uint8_t> Travail;
-        const auto EnTete = catalogue::LireEnTete(Cas.Image, FormatImage::Png, Travail);
-        EXPECT_TRUE(EnTete.PaquetXmp.empty()) << Cas.Nom;
-        EXPECT_LE(Travail.capacity(), Kio * Kio) << Cas.Nom;
-    }
+    for (const auto& Cas : Table) tests::VerifierSansDate(Cas.Image, FormatImage::Png, Cas.Nom);
 }
 
 Octets AvecExif(const Octets& Tiff) {

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "catalogue/dates/SourcesDeDate.h"
+#include "catalogue/entetes/SourceOctets.h"
 #include "outils/AffichageDates.h"
 #include "outils/AffichageJpeg.h"
 #include "outils/DossierTemporaire.h"
+#include "outils/FabriqueJpeg.h"
 #include "outils/Processus.h"
 
 namespace tests {
@@ -73,6 +75,16 @@ catalogue::ChampsDates ChampsAttendus(std::optional<std::string> Exif,
     Champs.DateTimeOriginal = std::move(Exif);
     Champs.XmpCreateDate = std::move(Xmp);
     return Champs;
+}
+
+void VerifierSansDate(const std::vector<std::uint8_t>& Image, catalogue::FormatImage Format,
+                      const std::string& Nom) {
+    EXPECT_EQ(ChampsSousLesDeuxFormes(TexteDe(Image), Format, Nom), catalogue::ChampsDates{})
+        << Nom;
+    std::vector<std::uint8_t> Travail;
+    const auto EnTete = catalogue::LireEnTete(Image, Format, Travail);
+    EXPECT_TRUE(EnTete.PaquetXmp.empty()) << Nom;
+    EXPECT_LE(Travail.capacity(), catalogue::PlafondDecompression) << Nom;
 }
 
 }  // namespace tests

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/entetes/ChampsDates.h"
 #include "catalogue/entetes/FormatsImage.h"
@@ -30,6 +32,11 @@ LectureFichier LireParDescripteur(catalogue::LecteurEnTete& Lecteur, const std::
 catalogue::ChampsDates ChampsSousLesDeuxFormes(const std::string& Contenu,
                                                catalogue::FormatImage Format,
                                                const std::string& Nom);
+
+// Une forme hostile : aucun champ sous les deux formes, aucun paquet XMP, et un tampon de
+// travail resté sous le plafond d'un bloc décompressé (échecs notés sous le nom Nom).
+void VerifierSansDate(const std::vector<std::uint8_t>& Image, catalogue::FormatImage Format,
+                      const std::string& Nom);
 
 // La photo réduite par ImageMagick dans le format de l'extension de Destination, sans ses
 // métadonnées, puis toutes celles de la photo recopiées par exiftool, qui les écrit à sa
