@@ -44,6 +44,11 @@ struct OptionsCatalogue {
     bool TousFormats = false;
     // Les vidéos aussi (MOV, MP4, AVI...), chacune à la place qu'aurait un JPEG du même nom.
     bool Videos = false;
+    // Pour une image dont l'en-tête ne donne aucune date : une annexe XMP, un JSON de Google
+    // Takeout, puis une date écrite dans son nom, avant la date du fichier.
+    bool Annexes = false;
+    // La liste et le CSV disent d'où vient chaque date (le JSON le dit toujours).
+    bool Source = false;
     // Donner aussi l'entrée de chaque ligne de la liste (pour la fenêtre).
     bool EntreesDesLignes = false;
     // Pour les essais : appelée avant la lecture de chaque image, sur le fil qui la lit.

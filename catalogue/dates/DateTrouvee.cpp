@@ -39,6 +39,14 @@ std::string_view TexteDeLOrigine(OrigineDate Origine) {
             return "QuickTime";
         case OrigineDate::Avi:
             return "AVI";
+        case OrigineDate::AnnexeXmp:
+            return "annexe XMP";
+        case OrigineDate::GoogleTakeout:
+            return "Google Takeout";
+        case OrigineDate::NomDuFichier:
+            return "nom du fichier";
+        case OrigineDate::JourDuNom:
+            return "nom du fichier, jour seul";
         case OrigineDate::DateDuFichier:
             return "date du fichier";
     }

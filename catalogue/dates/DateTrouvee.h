@@ -10,8 +10,20 @@
 
 namespace catalogue {
 
-// D'où vient une date : un bloc de l'en-tête, ou la date du fichier faute de mieux.
-enum class OrigineDate { Exif, Iptc, Xmp, QuickTime, Avi, DateDuFichier };
+// D'où vient une date : un bloc de l'en-tête, un fichier annexe ou le nom du fichier, ou la
+// date du fichier faute de mieux.
+enum class OrigineDate {
+    Exif,
+    Iptc,
+    Xmp,
+    QuickTime,
+    Avi,
+    AnnexeXmp,      // NOM.EXT.xmp ou NOM.xmp à côté de l'image
+    GoogleTakeout,  // le JSON d'un export Google Takeout
+    NomDuFichier,   // date et heure écrites dans le nom
+    JourDuNom,      // un jour seul écrit dans le nom, à 00:00:00
+    DateDuFichier,
+};
 
 // Le texte de l'origine, tel que les sorties l'écrivent ("EXIF", "date du fichier"...).
 std::string_view TexteDeLOrigine(OrigineDate Origine);
