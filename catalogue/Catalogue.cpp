@@ -44,11 +44,12 @@ NomCatalogue NomDans(const ArbreEnMemoire& Arbre, const NomEnMemoire& Nom) {
 void EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine, ReserveDeFils& Reserve,
                  const OptionsCatalogue& Options, const SuiviCatalogue* Suivi, Progression& Compte,
                  std::span<SortieCatalogue* const> Sorties) {
-    const DebutDuParcours Debut{Arbre.ProfondeurMax(), Arbre.NombreDossiers(), Options.Format};
+    const DebutDuParcours Debut{Arbre.ProfondeurMax(), Arbre.NombreDossiers(), Options.Format,
+                                Options.Source};
     for (SortieCatalogue* Sortie : Sorties) Sortie->Debut(Debut);
     const std::vector<std::uint32_t> Ordre = Arbre.OrdreDuParcours();
     DatesDesImages Dates(Arbre, Ordre, RetenusPar(Options), Reserve, Suivi,
-                         Options.AvantLectureImage);
+                         Options.AvantLectureImage, Options.Annexes);
     // Les dossiers de la racine au dossier en cours : l'ordre du parcours passe chaque dossier
     // avant ses sous-dossiers.
     std::vector<NomCatalogue> Ascendance;
@@ -115,7 +116,7 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
         PolitiqueDesFils::DuProcessus().Choisir(Racine, Options.FilsDeLecture);
     ReserveDeFils Reserve(Choix, Jeu, Suivi ? Suivi->ArretDemande : nullptr);
     Progression Compte;
-    ListerArbre(Arbre, Reserve, RetenusPar(Options), Suivi, Compte);
+    ListerArbre(Arbre, Reserve, RetenusPar(Options), Suivi, Compte, Options.Annexes);
     Compte.Etape = Progression::Passe::Lecture;
     Compte.DossiersTotal = Arbre.NombreDossiers();
     EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi, Compte, Sorties);

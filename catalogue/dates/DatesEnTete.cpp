@@ -241,14 +241,29 @@ std::optional<DateEnTete> AnalyserDateQuickTime(const std::string& Valeur) {
     return AnalyserDateXmp(Valeur);
 }
 
-std::optional<std::int64_t> SecondesUnixDeMvhd(const std::string& Valeur) {
+namespace {
+
+// Des secondes écrites en décimal, chiffres seuls, de 1 à Max ; 0 veut dire « pas de date ».
+std::optional<std::int64_t> SecondesEcrites(const std::string& Valeur, std::int64_t Max) {
     std::uint64_t Secondes = 0;
     const char* Fin = Valeur.data() + Valeur.size();
     const auto [Arret, Erreur] = std::from_chars(Valeur.data(), Fin, Secondes);
     if (Erreur != std::errc() || Arret != Fin || Secondes == 0 ||
-        Secondes > static_cast<std::uint64_t>(DerniereSeconde + Secondes1904A1970))
+        Secondes > static_cast<std::uint64_t>(Max))
         return std::nullopt;
-    return static_cast<std::int64_t>(Secondes) - Secondes1904A1970;
+    return static_cast<std::int64_t>(Secondes);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> SecondesUnixDeMvhd(const std::string& Valeur) {
+    const auto Secondes = SecondesEcrites(Valeur, DerniereSeconde + Secondes1904A1970);
+    if (!Secondes) return std::nullopt;
+    return *Secondes - Secondes1904A1970;
+}
+
+std::optional<std::int64_t> SecondesUnixDeTakeout(const std::string& Valeur) {
+    return SecondesEcrites(Valeur, DerniereSeconde);
 }
 
 std::optional<DateEnTete> AnalyserDateAvi(const std::string& Valeur) {

@@ -40,6 +40,9 @@ std::optional<DateEnTete> AnalyserDateQuickTime(const std::string& Valeur);
 // creation_time de mvhd en décimal : secondes UTC depuis 1970 ; rien pour 0 (pas de date)
 // ou au-delà de l'an 9999.
 std::optional<std::int64_t> SecondesUnixDeMvhd(const std::string& Valeur);
+// photoTakenTime.timestamp d'un JSON de Google Takeout : secondes UTC depuis 1970 en
+// décimal ; rien pour 0 (pas de date) ou au-delà de l'an 9999.
+std::optional<std::int64_t> SecondesUnixDeTakeout(const std::string& Valeur);
 // IDIT : "Mon Mar 10 15:04:43 2003" (ctime), "2003:03:10 15:04:43" ou ISO 8601, suivis
 // ou non d'un saut de ligne ou de NUL.
 std::optional<DateEnTete> AnalyserDateAvi(const std::string& Valeur);

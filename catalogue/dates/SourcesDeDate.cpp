@@ -57,11 +57,32 @@ std::optional<DateTrouvee> IditAvi(const ChampsDates& C) {
     return DateEcrite(AnalyserDateAvi(*C.AviIdit));
 }
 
-}  // namespace
+std::optional<DateTrouvee> DateCreatedPhotoshop(const ChampsDates& C) {
+    if (!C.XmpPhotoshopDateCreated) return std::nullopt;
+    return DateEcrite(AnalyserDateXmp(*C.XmpPhotoshopDateCreated));
+}
+
+std::optional<DateTrouvee> PhotoTakenTime(const ChampsDates& C) {
+    if (!C.TakeoutPhotoTakenTime) return std::nullopt;
+    const auto Secondes = SecondesUnixDeTakeout(*C.TakeoutPhotoTakenTime);
+    if (!Secondes) return std::nullopt;
+    return DateDInstant(*Secondes, 0, OrigineDate::GoogleTakeout);
+}
+
+std::optional<DateTrouvee> DateHeureDuNom(const ChampsDates& C) {
+    if (!C.NomDateHeure) return std::nullopt;
+    return DateEcrite(AnalyserDateXmp(*C.NomDateHeure));
+}
+
+std::optional<DateTrouvee> JourDuNom(const ChampsDates& C) {
+    if (!C.NomJour) return std::nullopt;
+    return DateEcrite(AnalyserDateXmp(*C.NomJour));
+}
 
 // Une image fixe n'a aucun champ de vidéo, une vidéo aucun bloc EXIF ni IPTC : les lignes
-// des vidéos, en tête et en queue, laissent l'ordre des images tel quel.
-const std::array<SourceDeDate, 9> SourcesDeDate = {{
+// des vidéos, en tête et en queue, laissent l'ordre des images tel quel. Ce qui est trouvé
+// à côté de l'image ne vient qu'après tout son en-tête.
+constexpr std::array<SourceDeDate, 15> Table = {{
     {BlocEnTete::Video, OrigineDate::QuickTime, DateCreationApple},  // clé d'Apple
     {BlocEnTete::Exif, OrigineDate::Exif, DateTimeOriginal},         // 36867, avec 37521 et 36881
     {BlocEnTete::Iptc, OrigineDate::Iptc, DateCreatedIptc},          // 2:55, avec 2:60
@@ -71,7 +92,38 @@ const std::array<SourceDeDate, 9> SourcesDeDate = {{
     {BlocEnTete::Video, OrigineDate::QuickTime, JourQuickTime},      // ©day
     {BlocEnTete::Video, OrigineDate::QuickTime, CreationMvhd},       // mvhd
     {BlocEnTete::Video, OrigineDate::Avi, IditAvi},                  // IDIT
+    {BlocEnTete::AnnexeXmp, OrigineDate::AnnexeXmp, CreateDateXmp},  // xmp:CreateDate
+    {BlocEnTete::AnnexeXmp, OrigineDate::AnnexeXmp, DateTimeOriginalXmp},   // exif:DateTimeOriginal
+    {BlocEnTete::AnnexeXmp, OrigineDate::AnnexeXmp, DateCreatedPhotoshop},  // photoshop:DateCreated
+    {BlocEnTete::Takeout, OrigineDate::GoogleTakeout, PhotoTakenTime},      // photoTakenTime
+    {BlocEnTete::Nom, OrigineDate::NomDuFichier, DateHeureDuNom},
+    {BlocEnTete::Nom, OrigineDate::JourDuNom, JourDuNom},
 }};
+
+constexpr std::size_t PremiereAnnexe() {
+    std::size_t I = 0;
+    while (I < Table.size() && !EstAnnexe(Table[I].Bloc)) ++I;
+    return I;
+}
+
+constexpr bool AnnexesApresLEnTete() {
+    for (std::size_t I = PremiereAnnexe(); I < Table.size(); ++I)
+        if (!EstAnnexe(Table[I].Bloc)) return false;
+    return true;
+}
+static_assert(AnnexesApresLEnTete());
+
+}  // namespace
+
+const std::array<SourceDeDate, 15> SourcesDeDate = Table;
+
+std::span<const SourceDeDate> SourcesDeLEnTete() {
+    return std::span(SourcesDeDate).first(PremiereAnnexe());
+}
+
+std::span<const SourceDeDate> SourcesAnnexes() {
+    return std::span(SourcesDeDate).subspan(PremiereAnnexe());
+}
 
 namespace {
 
@@ -96,7 +148,7 @@ std::optional<DateTrouvee> PremiereDateDesSources(EnTeteImage EnTete) {
     // qui complète les valeurs déjà lues sans les remplacer.
     enum class Paquet { NonLu, LuEnPartie, LuEnEntier };
     Paquet Xmp = Paquet::NonLu;
-    for (const SourceDeDate& Source : SourcesDeDate) {
+    for (const SourceDeDate& Source : SourcesDeLEnTete()) {
         if (Source.Bloc == BlocEnTete::Xmp && Xmp != Paquet::LuEnEntier) {
             const ArretSurChamps ArretSur =
                 Xmp == Paquet::NonLu ? ArretSurLaSource(Source) : nullptr;
@@ -108,8 +160,22 @@ std::optional<DateTrouvee> PremiereDateDesSources(EnTeteImage EnTete) {
     return std::nullopt;
 }
 
+std::optional<DateTrouvee> PremiereDateDesAnnexes(BlocsAnnexes& Blocs) {
+    ChampsDates Champs;
+    std::optional<BlocEnTete> Rempli;
+    for (const SourceDeDate& Source : SourcesAnnexes()) {
+        // Les lignes d'un même bloc se suivent : il est rempli une fois, à sa première.
+        if (Rempli != Source.Bloc) {
+            Blocs.Remplir(Source.Bloc, Champs);
+            Rempli = Source.Bloc;
+        }
+        if (auto Date = DateDeLaSource(Source, Champs)) return Date;
+    }
+    return std::nullopt;
+}
+
 bool DateChoisieParExif(const ChampsDates& Champs) {
-    for (const SourceDeDate& Source : SourcesDeDate) {
+    for (const SourceDeDate& Source : SourcesDeLEnTete()) {
         if (Source.Bloc == BlocEnTete::Video) continue;
         if (Source.Bloc != BlocEnTete::Exif) return false;
         if (DateDeLaSource(Source, Champs)) return true;

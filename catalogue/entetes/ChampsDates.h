@@ -27,6 +27,14 @@ struct ChampsDates {
     std::optional<std::string> QuickTimeJour;
     std::optional<std::string> MvhdCreation;
     std::optional<std::string> AviIdit;
+    // Trouvés à côté de l'image, jamais dans son en-tête : photoshop:DateCreated d'une annexe
+    // XMP (ses autres champs sont ceux d'un paquet), photoTakenTime.timestamp d'un JSON de
+    // Google Takeout (secondes depuis 1970 en décimal), et la date que son nom écrit, en ISO
+    // 8601 : date et heure, ou jour seul.
+    std::optional<std::string> XmpPhotoshopDateCreated;
+    std::optional<std::string> TakeoutPhotoTakenTime;
+    std::optional<std::string> NomDateHeure;
+    std::optional<std::string> NomJour;
 
     friend bool operator==(const ChampsDates&, const ChampsDates&) = default;
 };

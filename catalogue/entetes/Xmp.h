@@ -20,4 +20,8 @@ using ArretSurChamps = std::function<bool(const ChampsDates& Champs)>;
 bool LirePaquetXmp(std::span<const std::uint8_t> Paquet, ChampsDates& Champs,
                    const ArretSurChamps& ArretSur = nullptr);
 
+// Fichier XMP à part (NOM.xmp à côté d'une image) : les mêmes champs, et photoshop:DateCreated ;
+// rien quand sa racine n'est pas x:xmpmeta ou rdf:RDF, ou qu'il est refusé comme un paquet.
+void LireAnnexeXmp(std::span<const std::uint8_t> Fichier, ChampsDates& Champs);
+
 }  // namespace catalogue

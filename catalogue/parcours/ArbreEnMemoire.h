@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "catalogue/annexes/AnnexesDuDossier.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/parcours/Descente.h"
 #include "catalogue/systeme/ListageDossier.h"
@@ -43,6 +45,9 @@ struct DossierEnMemoire {
     // Listé : il est sur la descente de ses sous-dossiers.
     bool Liste = false;
     DossierDeDescente Identite;
+    // Ses fichiers qui peuvent être l'annexe d'une image, quand le parcours les cherche ;
+    // partagés avec les fils qui lisent ses images.
+    std::shared_ptr<const AnnexesDuDossier> Annexes;
 };
 
 class ArbreEnMemoire {
@@ -53,7 +58,8 @@ class ArbreEnMemoire {
     // Range le contenu lu d'un dossier : ses images et ses sous-dossiers, déjà triés et
     // munis de leurs textes. Les sous-dossiers prennent des indices qui se suivent.
     void Ranger(std::uint32_t Dossier, const ContenuDossier& Contenu,
-                const std::vector<ImageListee>& Images);
+                const std::vector<ImageListee>& Images,
+                std::shared_ptr<const AnnexesDuDossier> Annexes = nullptr);
 
     const DossierEnMemoire& Dossier(std::uint32_t I) const { return Dossiers_[I]; }
     const NomEnMemoire& Image(std::uint64_t I) const { return Images_[I]; }

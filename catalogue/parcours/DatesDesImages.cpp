@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "catalogue/SuiviDuParcours.h"
+#include "catalogue/annexes/DatesAnnexes.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/lecture/BudgetDescripteurs.h"
@@ -50,14 +51,19 @@ class LotDImages : public Travail {
     // images que l'anneau du fil ouvre et lit d'un coup, au plus.
     // Les noms sont copiés dans le lot : un fil resté bloqué dans le noyau après la fin du
     // parcours (partage suspendu) ne lit rien de l'arbre, qui n'existe plus.
+    // Annexes : celles du dossier (rien : aucune), AnneeMaxDesNoms : 0 quand les annexes ne
+    // sont pas cherchées.
     LotDImages(std::string Chemin, std::vector<ImageAOuvrir> DuLot, FormatsRetenus Retenus,
-               std::size_t Ouvertes, std::size_t Groupe, std::function<void()> AvantLecture)
+               std::size_t Ouvertes, std::size_t Groupe, std::function<void()> AvantLecture,
+               std::shared_ptr<const AnnexesDuDossier> Annexes, int AnneeMaxDesNoms)
         : Images(CopierLesNoms(std::move(DuLot), NomsDuLot_)),
           Chemin_(std::move(Chemin)),
           Retenus_(Retenus),
           Ouvertes_(Ouvertes),
           Groupe_(Groupe),
-          AvantLecture_(std::move(AvantLecture)) {}
+          AvantLecture_(std::move(AvantLecture)),
+          Annexes_(std::move(Annexes)),
+          AnneeMaxDesNoms_(AnneeMaxDesNoms) {}
 
   private:
     std::string NomsDuLot_;  // avant Images, qui y pointe
@@ -75,6 +81,8 @@ class LotDImages : public Travail {
         Complet = Outils.Anneau && Dossier.Valide() && Groupe_ > 1
                       ? LireParGroupes(Dossier.Valeur(), Outils)
                       : LireUneAUne(Dossier.Valeur(), Outils);
+        if (Complet && AnneeMaxDesNoms_ != 0)
+            Complet = DaterParLesAnnexes(Dossier.Valeur(), Outils);
     }
 
   private:
@@ -101,6 +109,20 @@ class LotDImages : public Travail {
                                          OutilsDeLecture& Outils) {
         return LireDateImageApresOuverture(Image, Dossier, Images[I].Nom, Images[I].Type,
                                            Images[I].Format, Retenus_, Outils.Lecteur);
+    }
+
+    // Une image que son en-tête ne date pas : ses annexes, puis son nom, avant la date du
+    // fichier (ou rien : date inconnue).
+    bool DaterParLesAnnexes(int Dossier, OutilsDeLecture& Outils) {
+        static const AnnexesDuDossier Aucune;
+        const AnnexesDuDossier& Annexes = Annexes_ ? *Annexes_ : Aucune;
+        for (std::size_t I = 0; I < Images.size(); ++I) {
+            if (Dates[I] && Dates[I]->Origine != OrigineDate::DateDuFichier) continue;
+            if (Outils.Arreter()) return false;
+            if (auto Date = DateDesAnnexes(Dossier, Images[I].Nom, Annexes, AnneeMaxDesNoms_))
+                Dates[I] = std::move(Date);
+        }
+        return true;
     }
 
     bool LireUneAUne(int Dossier, OutilsDeLecture& Outils) {
@@ -198,18 +220,21 @@ class LotDImages : public Travail {
     const std::size_t Ouvertes_;
     const std::size_t Groupe_;
     const std::function<void()> AvantLecture_;
+    const std::shared_ptr<const AnnexesDuDossier> Annexes_;
+    const int AnneeMaxDesNoms_;
 };
 
 DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,
                                FormatsRetenus Retenus, ReserveDeFils& Reserve,
                                const SuiviCatalogue* Suivi,
-                               const std::function<void()>& AvantLecture)
+                               const std::function<void()>& AvantLecture, bool AvecAnnexes)
     : Arbre_(Arbre),
       Ordre_(Ordre),
       Retenus_(Retenus),
       Reserve_(Reserve),
       Suivi_(Suivi),
-      AvantLecture_(AvantLecture) {
+      AvantLecture_(AvantLecture),
+      AnneeMaxDesNoms_(AvecAnnexes ? AnneeSuivante() : 0) {
     const std::size_t Fils = Reserve.NombreDeFils();
     const std::size_t Descripteurs = DescripteursDuParcours();
     // Chaque fil tient son dossier, son anneau et les images qu'il ouvre d'avance : à eux
@@ -249,7 +274,8 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         // À chaud, chaque image est ouverte à son tour : rien à demander d'avance.
         const std::size_t Ouvertes = Reserve_.RequetesEnAttente() ? OuvertesParLot_ : 1;
         return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), Retenus_, Ouvertes,
-                                            OuvertesParLot_, AvantLecture_);
+                                            OuvertesParLot_, AvantLecture_, Dossier.Annexes,
+                                            AnneeMaxDesNoms_);
     }
     return nullptr;
 }

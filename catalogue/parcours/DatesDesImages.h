@@ -27,9 +27,10 @@ class DatesDesImages {
     // L'arbre et l'ordre restent en place et inchangés jusqu'à la fin de la réserve.
     // AvantLecture, si elle est donnée, est appelée avant chaque image, sur le fil qui la lit.
     // Retenus : les familles du parcours, parmi lesquelles le contenu d'une image choisit.
+    // AvecAnnexes : une image que son en-tête ne date pas l'est par ses annexes et son nom.
     DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,
                    FormatsRetenus Retenus, ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
-                   const std::function<void()>& AvantLecture);
+                   const std::function<void()>& AvantLecture, bool AvecAnnexes = false);
     ~DatesDesImages();
     DatesDesImages(const DatesDesImages&) = delete;
     DatesDesImages& operator=(const DatesDesImages&) = delete;
@@ -49,6 +50,8 @@ class DatesDesImages {
     ReserveDeFils& Reserve_;
     const SuiviCatalogue* Suivi_;
     const std::function<void()>& AvantLecture_;
+    // Dernière année qu'un nom peut écrire ; 0 : les annexes ne sont pas cherchées.
+    const int AnneeMaxDesNoms_;
     std::size_t OuvertesParLot_;
     std::deque<std::shared_ptr<LotDImages>> EnCours_;
     std::size_t DansLePremier_ = 0;  // images du premier lot déjà rendues

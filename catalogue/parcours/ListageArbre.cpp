@@ -30,16 +30,18 @@ void DonnerTexte(const DecodageNoms& Noms, EntreeDossier& E, std::string& Tampon
 class ListageDUnDossier : public Travail {
   public:
     ListageDUnDossier(std::uint32_t ALister, std::string Chemin, CheminDeDescente Descente,
-                      FormatsRetenus Retenus)
+                      FormatsRetenus Retenus, bool AvecAnnexes)
         : Dossier(ALister),
           Chemin_(std::move(Chemin)),
           Descente_(std::move(Descente)),
-          Retenus_(Retenus) {}
+          Retenus_(Retenus),
+          AvecAnnexes_(AvecAnnexes) {}
 
     const std::uint32_t Dossier;
     bool Complet = false;  // faux : arrêté avant d'avoir lu
     ContenuDossier Contenu;
     std::vector<ImageListee> Images;
+    std::shared_ptr<const AnnexesDuDossier> Annexes;  // rien : aucune
 
   protected:
     void Faire(OutilsDeLecture& Outils) override {
@@ -51,10 +53,17 @@ class ListageDUnDossier : public Travail {
         } while (!Contenu.Lisible && ReessayerFauteDeDescripteurs(Essais, Outils));
         std::erase_if(Contenu.SousDossiers,
                       [](const EntreeDossier& E) { return EstDossierDeVignettes(E.Nom); });
-        for (EntreeDossier& Fichier : Contenu.Fichiers)
-            if (const auto Format = FormatSelonNom(Fichier.Nom, Retenus_))
+        std::vector<AnnexeListee> AnnexesLues;
+        for (EntreeDossier& Fichier : Contenu.Fichiers) {
+            if (const auto Format = FormatSelonNom(Fichier.Nom, Retenus_)) {
                 if (!EstDoubleApple(Contenu.Descripteur(), Fichier))
                     Images.push_back({std::move(Fichier), *Format});
+            } else if (AvecAnnexes_ && AnnexesDuDossier::PeutEtreAnnexe(Fichier.Nom)) {
+                AnnexesLues.push_back({std::move(Fichier.Nom), Fichier.Type});
+            }
+        }
+        if (!AnnexesLues.empty() && !Images.empty())
+            Annexes = std::make_shared<const AnnexesDuDossier>(std::move(AnnexesLues));
         Contenu.Flux.reset();
         Contenu.Fichiers = {};
         std::string Tampon;
@@ -70,12 +79,13 @@ class ListageDUnDossier : public Travail {
     const std::string Chemin_;
     const CheminDeDescente Descente_;
     const FormatsRetenus Retenus_;
+    const bool AvecAnnexes_;
 };
 
 }  // namespace
 
 void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus Retenus,
-                 const SuiviCatalogue* Suivi, Progression& Compte) {
+                 const SuiviCatalogue* Suivi, Progression& Compte, bool AvecAnnexes) {
     // Dossiers connus pas encore listés, le prochain en haut.
     std::vector<std::uint32_t> AFaire = {0};
     std::deque<std::shared_ptr<ListageDUnDossier>> EnCours;
@@ -87,7 +97,7 @@ void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus R
             const std::uint32_t Dossier = AFaire.back();
             AFaire.pop_back();
             EnCours.push_back(std::make_shared<ListageDUnDossier>(
-                Dossier, Arbre.Chemin(Dossier), Arbre.DescenteVers(Dossier), Retenus));
+                Dossier, Arbre.Chemin(Dossier), Arbre.DescenteVers(Dossier), Retenus, AvecAnnexes));
             Reserve.Soumettre(EnCours.back());
         }
         bool UnRange = false;
@@ -100,7 +110,7 @@ void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus R
             Position = EnCours.erase(Position);
             Liste->RelancerSonErreur();
             if (!Liste->Complet) LeverArret();
-            Arbre.Ranger(Liste->Dossier, Liste->Contenu, Liste->Images);
+            Arbre.Ranger(Liste->Dossier, Liste->Contenu, Liste->Images, std::move(Liste->Annexes));
             const DossierEnMemoire& Lu = Arbre.Dossier(Liste->Dossier);
             for (std::uint32_t K = Lu.NombreSousDossiers; K > 0; --K)
                 AFaire.push_back(Lu.PremierSousDossier + K - 1);

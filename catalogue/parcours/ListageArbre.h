@@ -9,10 +9,11 @@
 
 namespace catalogue {
 
-// Liste tout l'arbre sous sa racine, avec les fichiers des familles retenues. Chaque dossier rangé
+// Liste tout l'arbre sous sa racine, avec les fichiers des familles retenues, et, AvecAnnexes,
+// ceux qui peuvent être l'annexe d'une image (AnnexesDuDossier). Chaque dossier rangé
 // est compté (DossiersTrouves) et signalé sur le fil appelant. Lève EArretDemande quand le suivi
 // demande l'arrêt.
 void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus Retenus,
-                 const SuiviCatalogue* Suivi, Progression& Compte);
+                 const SuiviCatalogue* Suivi, Progression& Compte, bool AvecAnnexes = false);
 
 }  // namespace catalogue

@@ -18,6 +18,8 @@ struct DebutDuParcours {
     int ProfondeurMax = 0;  // niveau du dossier le plus profond sous la racine
     std::uint64_t NombreDossiers = 0;
     ParametresFormat Format;  // séparateurs pris au début du parcours
+    // La liste et le CSV disent d'où vient chaque date.
+    bool AvecSource = false;
 };
 
 // Un nom : ses octets, et son texte (les octets décodés du jeu de la locale, ou eux-mêmes).

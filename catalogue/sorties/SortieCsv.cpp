@@ -9,6 +9,7 @@ namespace catalogue {
 void SortieCsv::Debut(const DebutDuParcours& Debut) {
     Format_ = Debut.Format;
     ProfondeurMax_ = Debut.ProfondeurMax;
+    AvecSource_ = Debut.AvecSource;
 }
 
 void SortieCsv::Dossier(const DossierCatalogue& Dossier) {
@@ -21,12 +22,18 @@ void SortieCsv::Dossier(const DossierCatalogue& Dossier) {
 void SortieCsv::Image(const ImageCataloguee& Image) {
     std::string Date;
     std::string Heure;
+    std::string_view Source;
     if (Image.Date)
         if (const std::optional<HeureLocale> Locale = EnHeureLocale(*Image.Date)) {
             Date = FormerDateCSV(Locale->Date, Format_);
             Heure = FormerHeureCSV(Locale->Date, Format_);
+            Source = TexteDeLOrigine(Image.Date->Origine);
         }
     AjouterLigneCSV(Texte_, DebutDeLigne_, Image.Nom.Texte, Date, Heure);
+    if (AvecSource_) {
+        Texte_ += ';';
+        AjouterChampCSV(Texte_, Source);
+    }
     Texte_ += "\r\n";
 }
 

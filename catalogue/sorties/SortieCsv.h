@@ -16,6 +16,7 @@ class SortieCsv : public SortieCatalogue {
 
   private:
     ParametresFormat Format_;
+    bool AvecSource_ = false;
     int ProfondeurMax_ = 0;
     std::string DebutDeLigne_;  // celui des images du dossier en cours
 };

@@ -4,7 +4,10 @@
 
 namespace catalogue {
 
-void SortieListe::Debut(const DebutDuParcours& Debut) { Format_ = Debut.Format; }
+void SortieListe::Debut(const DebutDuParcours& Debut) {
+    Format_ = Debut.Format;
+    AvecSource_ = Debut.AvecSource;
+}
 
 void SortieListe::Dossier(const DossierCatalogue& Dossier) {
     Texte_.append(static_cast<std::size_t>(Dossier.Niveau) * 2, ' ');
@@ -24,6 +27,11 @@ void SortieListe::Image(const ImageCataloguee& Image) {
         Texte_ += FormerDateCSV(Locale->Date, Format_);
         Texte_ += ' ';
         Texte_ += FormerHeureCSV(Locale->Date, Format_);
+        if (AvecSource_) {
+            Texte_ += " (";
+            Texte_ += TexteDeLOrigine(Image.Date->Origine);
+            Texte_ += ')';
+        }
     } else {
         Texte_ += "date inconnue";
     }

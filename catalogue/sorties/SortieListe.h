@@ -16,6 +16,7 @@ class SortieListe : public SortieCatalogue {
 
   private:
     ParametresFormat Format_;
+    bool AvecSource_ = false;
     std::string Retrait_;  // celui des images du dossier en cours
 };
 

@@ -200,7 +200,7 @@ catalogue::ChampsDates ToutesLesSources() {
 // Les dates que donnent les sources, dans leur ordre.
 std::vector<DateEnTete> DatesDesSources(const catalogue::ChampsDates& Champs) {
     std::vector<DateEnTete> Dates;
-    for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate)
+    for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeLEnTete())
         if (const auto Date = Source.Lire(Champs)) Dates.push_back(catalogue::EnDateEnTete(*Date));
     return Dates;
 }

@@ -285,7 +285,7 @@ TEST(SourcesReunies, ToutesLesSourcesEtLeurOrdre) {
     });
     const auto Champs = Analyser(Image);
     std::vector<catalogue::DateEnTete> Dates;
-    for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate)
+    for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeLEnTete())
         if (const auto Date = Source.Lire(Champs)) Dates.push_back(catalogue::EnDateEnTete(*Date));
     ASSERT_EQ(Dates.size(), 5u);
     for (std::size_t I = 0; I < Dates.size(); ++I)

@@ -51,7 +51,7 @@ TEST(LectureSansXmp, ArreteeSurChaqueSourceXmpPuisCompletee) {
         const catalogue::EnTeteImage EnTete = Lecteur.Lire(Fichier.Valeur());
         EXPECT_FALSE(EnTete.Champs.XmpCreateDate || EnTete.Champs.XmpDateTimeOriginal);
         const ChampsDates Entiers = catalogue::ChampsComplets(EnTete);
-        for (const SourceDeDate& Source : catalogue::SourcesDeDate)
+        for (const SourceDeDate& Source : catalogue::SourcesDeLEnTete())
             if (Source.Bloc == BlocEnTete::Xmp) VerifierArretSur(Source, EnTete, Entiers);
         ++Fichiers;
         AvecXmp += Entiers.XmpCreateDate || Entiers.XmpDateTimeOriginal;

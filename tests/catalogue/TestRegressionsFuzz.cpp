@@ -32,7 +32,7 @@ TEST(RegressionsFuzz, ChaqueEntreeConnueSeLitSansFaute) {
                                               Contenu.size()),
                 Format, Travail);
             const auto Champs = catalogue::ChampsComplets(EnTete);
-            for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate) {
+            for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeLEnTete()) {
                 const auto Date = Source.Lire(Champs);
                 EXPECT_TRUE(!Date || catalogue::EstDateHeureValide(Date->Date)) << Entree.path();
             }

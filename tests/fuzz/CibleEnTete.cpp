@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Donnees, std::size_t T
     const catalogue::EnTeteImage EnTete =
         catalogue::LireEnTete(std::span<const std::uint8_t>(Donnees, Taille), Format, Travail);
     const catalogue::ChampsDates Champs = catalogue::ChampsComplets(EnTete);
-    for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeDate) {
+    for (const catalogue::SourceDeDate& Source : catalogue::SourcesDeLEnTete()) {
         const auto Date = Source.Lire(Champs);
         if (Date && !catalogue::EstDateHeureValide(Date->Date)) __builtin_trap();
     }
