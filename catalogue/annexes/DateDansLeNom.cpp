@@ -41,7 +41,7 @@ bool EstChiffre(char C) { return C >= '0' && C <= '9'; }
 char EnMinuscule(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
 struct Lecture {
-    DateHeure Date;
+    DateHeure Date{0, 0, 0, 0, 0, 0, 0};  // un jour seul est à minuit
     bool AvecHeure = false;
     bool AvecMillisecondes = false;
     bool DouzeHeures = false;
@@ -170,7 +170,6 @@ bool LireElement(Curseur& Lu, char Element, Lecture& Resultat) {
 std::optional<Lecture> SuivreForme(std::string_view Motif, std::string_view Nom, bool Minuscules) {
     Curseur Lu(Nom, Minuscules);
     Lecture Resultat;
-    Resultat.Date = DateHeure{0, 0, 0, 0, 0, 0, 0};
     for (std::size_t I = 0; I < Motif.size(); ++I) {
         const bool Ok = Motif[I] == '%' && I + 1 < Motif.size()
                             ? LireElement(Lu, Motif[++I], Resultat)
