@@ -20,7 +20,7 @@ namespace {
 //   %N compteur de quatre chiffres (WhatsApp), qui n'est pas une date ;
 //   %! ni AM ni PM ici, même coupés : l'heure lue sur 24 aurait été sur 12 (« 13.59.59 PM ») ;
 // tout autre octet tel quel. Un motif sans heure donne un jour seul.
-constexpr std::array<std::string_view, 10> Formes = {
+constexpr std::array<std::string_view, 13> Formes = {
     "IMG_%Y%m%d_%H%M%S",                       // appareils, Android
     "VID_%Y%m%d_%H%M%S",                       // appareils, Android
     "PXL_%Y%m%d_%H%M%S%f",                     // Pixel
@@ -29,8 +29,11 @@ constexpr std::array<std::string_view, 10> Formes = {
     "Capture d%'écran %Y-%m-%d à %H.%M.%S%!",  // macOS en français
     "Screenshot %Y-%m-%d at %I.%M.%S%p",       // macOS en anglais, 12 heures
     "Screenshot %Y-%m-%d at %H.%M.%S%!",       // macOS en anglais, 24 heures
+    "Screen Shot %Y-%m-%d at %I.%M.%S%p",      // macOS d'avant Ventura, 12 heures
+    "Screen Shot %Y-%m-%d at %H.%M.%S%!",      // macOS d'avant Ventura, 24 heures
     "PHOTO-%Y-%m-%d-%H-%M-%S",                 // exports WhatsApp d'iOS
     "IMG-%Y%m%d-WA%N",                         // WhatsApp : un jour seul
+    "VID-%Y%m%d-WA%N",                         // ses vidéos
 };
 
 constexpr std::string_view EspaceFine = "\xE2\x80\xAF";

@@ -77,6 +77,9 @@ const std::vector<CasNom> Cas = {
     {"Capture d'écran 2020-01-31 à 23.59.59 PM.png", nullptr},
     // macOS en anglais, sur 24 heures.
     {"Screenshot 2020-01-31 at 23.59.59.png", "2020-01-31T23:59:59"},
+    {"Screen Shot 2020-01-31 at 23.59.59.png", "2020-01-31T23:59:59"},
+    {"Screen Shot 2020-01-31 at 11.59.59 PM.png", "2020-01-31T23:59:59"},
+    {"Screen Shot 2020-01-31 at 13.59.59 PM.png", nullptr},
     {"Screenshot 2020-01-31 at 23.59.59 (2).png", "2020-01-31T23:59:59"},
     {"Screenshot 2020-01-31 at 24.00.00.png", nullptr},
     // Sur 12 heures, une espace ou U+202F avant AM ou PM ; l'heure sur un ou deux chiffres.
@@ -104,6 +107,7 @@ const std::vector<CasNom> Cas = {
     // WhatsApp : un jour seul.
     {"IMG-20200131-WA0007.jpg", "2020-01-31", true},
     {"IMG-20200131-WA0007", "2020-01-31", true},
+    {"VID-20200131-WA0007.mp4", "2020-01-31", true},
     {"img-20200131-wa0007.jpg", "2020-01-31", true},
     {"IMG-20200131-WA007.jpg", nullptr},
     {"IMG-20200131-WA00071.jpg", nullptr},

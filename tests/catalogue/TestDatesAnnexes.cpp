@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/dates/SourcesDeDate.h"
+#include "catalogue/entetes/Xmp.h"
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"
 #include "outils/FabriqueVideo.h"
@@ -346,6 +348,30 @@ TEST_F(DatesAnnexes, InstantDuJsonEnHeureLocaleEtNomEnHeureMurale) {
                   "31/01/2020 23:59:59 (nom du fichier)\r\n"
                   "  ete.jpg" +
                   Tiret + "13/09/2020 14:26:40 (Google Takeout)\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Chaque entrée qui a fait tomber le fuzzer des annexes XMP se relit sans faute.
+TEST(AnnexeXmp, RegressionsDuFuzzer) {
+    const std::filesystem::path Dossier =
+        std::filesystem::path(CLICHARBRE_REGRESSIONS_FUZZ) / "annexe-xmp";
+    ASSERT_TRUE(std::filesystem::is_directory(Dossier));
+    for (const auto& Entree : std::filesystem::directory_iterator(Dossier)) {
+        const std::string Nom = Entree.path().filename().string();
+        if (!Entree.is_regular_file() || Nom == "LISEZMOI" || Nom == ".garder") continue;
+        const std::string Contenu = tests::LireFichier(Entree.path().string());
+        catalogue::ChampsDates Champs;
+        catalogue::LireAnnexeXmp(
+            std::span(reinterpret_cast<const std::uint8_t*>(Contenu.data()), Contenu.size()),
+            Champs);
+        for (const catalogue::SourceDeDate& Source : catalogue::SourcesAnnexes()) {
+            const auto Date = Source.Lire(Champs);
+            EXPECT_TRUE(!Date || catalogue::EstDateHeureValide(Date->Date)) << Entree.path();
+        }
+    }
 }
 
 }  // namespace
