@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -71,8 +72,8 @@ class BlocsDUneImage : public BlocsAnnexes {
     // NOM.EXT.xmp, puis NOM.xmp : la première qui écrit une date.
     void RemplirAnnexeXmp(ChampsDates& Champs) const {
         if (Annexes_.Vide()) return;
-        const std::string_view Debuts[] = {NomImage_, SansExtension(NomImage_)};
-        for (std::size_t I = 0; I < std::size(Debuts); ++I) {
+        const std::array<std::string_view, 2> Debuts = {NomImage_, SansExtension(NomImage_)};
+        for (std::size_t I = 0; I < Debuts.size(); ++I) {
             if (I > 0 && Debuts[I] == Debuts[0]) continue;
             const AnnexeListee* Annexe =
                 Annexes_.TrouverSansCasse(std::string(Debuts[I]) + '.', "xmp");

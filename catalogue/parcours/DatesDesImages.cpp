@@ -120,7 +120,7 @@ class LotDImages : public Travail {
             if (Dates[I] && Dates[I]->Origine != OrigineDate::DateDuFichier) continue;
             if (Outils.Arreter()) return false;
             if (auto Date = DateDesAnnexes(Dossier, Images[I].Nom, Annexes, AnneeMaxDesNoms_))
-                Dates[I] = std::move(Date);
+                Dates[I] = Date;
         }
         return true;
     }
