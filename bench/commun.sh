@@ -45,6 +45,31 @@ fabriquer_corpus_videos() {
   corpus_fait="$dossier"
 }
 
+# N copies d'une photographie dont exiftool a ôté toutes les métadonnées, par dossiers de
+# cent : sans/ n'a rien d'autre, avec/ donne à chacune son annexe XMP (NOM.jpg.xmp), comme
+# darktable l'écrit ; dans bench/corpus-annexes-N.
+fabriquer_corpus_annexes() {
+  local n="$1" i d source
+  local dossier="$racine/bench/corpus-annexes-$n"
+  corpus_fait="$dossier"
+  [ -d "$dossier" ] && return 0
+  echo "\$ exiftool -all= … ; cp … (corpus de $n images sans date, avec et sans annexe)" >&2
+  rm -rf "$dossier.partiel"
+  mkdir -p "$dossier.partiel"
+  source="$(find "$photos" -type f -iname '*.jpg' -print | sort | head -n 1)"
+  exiftool -q -q -all= -o "$dossier.partiel/source.jpg" "$source"
+  for ((i = 0; i < n; i++)); do
+    d="$(printf 'd%03d' $((i / 100)))"
+    mkdir -p "$dossier.partiel/sans/$d" "$dossier.partiel/avec/$d"
+    cp "$dossier.partiel/source.jpg" "$dossier.partiel/sans/$d/photo$i.jpg"
+    cp "$dossier.partiel/source.jpg" "$dossier.partiel/avec/$d/photo$i.jpg"
+    printf '%s\n' '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description rdf:about="" xmlns:exif="http://ns.adobe.com/exif/1.0/" exif:DateTimeOriginal="2021-03-03T14:05:09"/></rdf:RDF></x:xmpmeta>' \
+      >"$dossier.partiel/avec/$d/photo$i.jpg.xmp"
+  done
+  rm "$dossier.partiel/source.jpg"
+  mv "$dossier.partiel" "$dossier"
+}
+
 # Les photographies en HEIC, leurs métadonnées recopiées par exiftool, faites une fois ; puis
 # le corpus de N images HEIC fait d'elles (bench/corpus-heic-N).
 fabriquer_corpus_heic() {
