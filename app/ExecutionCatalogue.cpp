@@ -8,10 +8,12 @@
 
 namespace {
 
-catalogue::OptionsCatalogue Reglages(bool TousFormats, bool Videos) {
+catalogue::OptionsCatalogue Reglages(const ReglagesParcours& Choix) {
     catalogue::OptionsCatalogue Options;
-    Options.TousFormats = TousFormats;
-    Options.Videos = Videos;
+    Options.TousFormats = Choix.TousFormats;
+    Options.Videos = Choix.Videos;
+    Options.Annexes = Choix.Annexes;
+    Options.Source = Choix.Source;
     Options.EntreesDesLignes = true;
     return Options;
 }
@@ -22,10 +24,8 @@ std::atomic<int> FilsEncoreLaisses{0};
 }  // namespace
 
 struct ExecutionCatalogue::Partage {
-    Partage(ListeurImages L, std::string Dossier, bool TousFormats, bool Videos)
-        : Lister(std::move(L)),
-          DossierRacine(std::move(Dossier)),
-          Options(Reglages(TousFormats, Videos)) {}
+    Partage(ListeurImages L, std::string Dossier, const ReglagesParcours& Choix)
+        : Lister(std::move(L)), DossierRacine(std::move(Dossier)), Options(Reglages(Choix)) {}
 
     const ListeurImages Lister;
     const std::string DossierRacine;
@@ -46,10 +46,9 @@ struct ExecutionCatalogue::Partage {
 };
 
 ExecutionCatalogue::ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine,
-                                       bool TousFormats, bool Videos, QObject* Parent)
+                                       const ReglagesParcours& Choix, QObject* Parent)
     : QObject(Parent),
-      Partage_(std::make_shared<Partage>(std::move(Lister), std::move(DossierRacine), TousFormats,
-                                         Videos)) {
+      Partage_(std::make_shared<Partage>(std::move(Lister), std::move(DossierRacine), Choix)) {
     Partage_->Destinataire = this;
 }
 

@@ -12,6 +12,14 @@
 #include "app/Interactions.h"
 #include "app/TexteIndexe.h"
 
+// Ce que l'utilisateur a choisi pour un parcours (les cases du panneau).
+struct ReglagesParcours {
+    bool TousFormats = false;
+    bool Videos = false;
+    bool Annexes = false;
+    bool Source = false;
+};
+
 class ExecutionCatalogue : public QObject {
     Q_OBJECT
 
@@ -27,8 +35,8 @@ class ExecutionCatalogue : public QObject {
     // suspendu) est laissé à son retour, la fenêtre ne l'attend pas.
     static constexpr std::chrono::milliseconds AttenteDuFil{300};
 
-    ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine, bool TousFormats,
-                       bool Videos, QObject* Parent = nullptr);
+    ExecutionCatalogue(ListeurImages Lister, std::string DossierRacine,
+                       const ReglagesParcours& Choix, QObject* Parent = nullptr);
     // Demande l'arrêt et attend la fin du fil, AttenteDuFil au plus.
     ~ExecutionCatalogue() override;
 

@@ -9,15 +9,23 @@ QSettings Fichier() {
     return QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre"));
 }
 
-const QString CleTousFormats = QStringLiteral("TousFormats");
-const QString CleVideos = QStringLiteral("Videos");
+// Les clés déjà écrites chez l'utilisateur ne changent jamais de nom.
+QString Cle(CaseRetenue Case) {
+    switch (Case) {
+        case CaseRetenue::TousFormats:
+            return QStringLiteral("TousFormats");
+        case CaseRetenue::Videos:
+            return QStringLiteral("Videos");
+        case CaseRetenue::Annexes:
+            return QStringLiteral("Annexes");
+        case CaseRetenue::Source:
+            return QStringLiteral("Source");
+    }
+    return {};
+}
 
 }  // namespace
 
-bool LireTousFormats() { return Fichier().value(CleTousFormats, false).toBool(); }
+bool LireCase(CaseRetenue Case) { return Fichier().value(Cle(Case), false).toBool(); }
 
-void EnregistrerTousFormats(bool Coche) { Fichier().setValue(CleTousFormats, Coche); }
-
-bool LireVideos() { return Fichier().value(CleVideos, false).toBool(); }
-
-void EnregistrerVideos(bool Coche) { Fichier().setValue(CleVideos, Coche); }
+void EnregistrerCase(CaseRetenue Case, bool Coche) { Fichier().setValue(Cle(Case), Coche); }

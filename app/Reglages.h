@@ -1,9 +1,13 @@
 // Ce que la fenêtre retient d'une session à l'autre.
 #pragma once
 
-// La case « Tous les formats d'image » : décochée tant que l'utilisateur ne l'a pas cochée.
-bool LireTousFormats();
-void EnregistrerTousFormats(bool Coche);
-// La case « Vidéos », de même.
-bool LireVideos();
-void EnregistrerVideos(bool Coche);
+// Les cases du panneau : chacune décochée tant que l'utilisateur ne l'a pas cochée.
+enum class CaseRetenue {
+    TousFormats,  // « Tous les formats d'image »
+    Videos,       // « Vidéos »
+    Annexes,      // « Dates des fichiers annexes et des noms »
+    Source,       // « Colonne « Source » »
+};
+
+bool LireCase(CaseRetenue Case);
+void EnregistrerCase(CaseRetenue Case, bool Coche);

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "app/AffichageErreur.h"
@@ -39,6 +41,21 @@ const char* const TitreFenetre = "Clicharbre 2.0 — catalogue de photos";
 // lâche ; avec l'attente de son fil à la destruction, la fenêtre est au repos en moins
 // d'une seconde.
 constexpr int DelaiDeLArret = 500;
+
+// Entre deux cases d'une rangée.
+constexpr int EcartDesCases = 16;
+// À la taille la plus petite, à droite de ce qui doit rester visible.
+constexpr int MargeMinimale = 16;
+
+// Chaque case à la largeur de son texte, qui n'est jamais coupé.
+void PlacerRangee(std::initializer_list<QCheckBox*> Rangee, QPoint Debut) {
+    int X = Debut.x();
+    for (QCheckBox* Case : Rangee) {
+        const QSize Taille = Case->sizeHint();
+        Case->setGeometry(X, Debut.y(), Taille.width(), std::max(Taille.height(), 24));
+        X += Taille.width() + EcartDesCases;
+    }
+}
 
 // Noms de fichiers Linux : des octets, que Qt code en UTF-8.
 std::string CheminMoteur(const QString& Chemin) { return QFile::encodeName(Chemin).toStdString(); }
@@ -105,15 +122,7 @@ void TForm1::ConstruireDisposition() {
     SaveDialog1->setNameFilter(QStringLiteral("Fichier CSV (*.csv)"));
     SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
 
-    // Sous le titre, au-dessus de la ligne de progression : rien ne bouge quand elle paraît.
-    CaseTousFormats = new QCheckBox(QStringLiteral("Tous les formats d'image"), Panel1);
-    CaseTousFormats->setGeometry(72, 64, 240, 24);
-    CaseTousFormats->setChecked(LireTousFormats());
-    connect(CaseTousFormats, &QCheckBox::toggled, this, &EnregistrerTousFormats);
-    CaseVideos = new QCheckBox(QStringLiteral("Vidéos"), Panel1);
-    CaseVideos->setGeometry(320, 64, 192, 24);
-    CaseVideos->setChecked(LireVideos());
-    connect(CaseVideos, &QCheckBox::toggled, this, &EnregistrerVideos);
+    ConstruireCases();
 
     LigneProgression = new QLabel(Panel1);
     LigneProgression->setGeometry(72, 96, 440, 24);
@@ -133,16 +142,57 @@ void TForm1::ConstruireDisposition() {
     Disposition->addWidget(Panel1);
     Disposition->addWidget(Memo1, 1);
 
-    setTabOrder(Memo1, CaseTousFormats);
-    setTabOrder(CaseTousFormats, CaseVideos);
-    setTabOrder(CaseVideos, Button1);
+    // La tabulation suit le panneau : les cases rangée par rangée, puis les deux commandes.
+    QWidget* Precedent = Memo1;
+    for (QWidget* Suivant : Cases()) setTabOrder(std::exchange(Precedent, Suivant), Suivant);
+    setTabOrder(Precedent, Button1);
     setTabOrder(Button1, Button2);
     Memo1->setFocus();
+
+    // Assez large pour les deux commandes et les cases entières ; la disposition en fait la
+    // taille la plus petite de la fenêtre.
+    QRect Necessaire = Button1->geometry().united(Button2->geometry());
+    for (const QCheckBox* Case : Cases()) Necessaire = Necessaire.united(Case->geometry());
+    Panel1->setMinimumWidth(Necessaire.right() + 1 + MargeMinimale);
 
     resize(1100, 661);
     if (QScreen* Ecran = screen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         Ecran->availableGeometry()));
+}
+
+void TForm1::ConstruireCases() {
+    const auto Nouvelle = [this](const QString& Texte, CaseRetenue Retenue) {
+        auto* Case = new QCheckBox(Texte, Panel1);
+        Case->setChecked(LireCase(Retenue));
+        connect(Case, &QCheckBox::toggled, this,
+                [Retenue](bool Coche) { EnregistrerCase(Retenue, Coche); });
+        return Case;
+    };
+    CaseTousFormats =
+        Nouvelle(QStringLiteral("Tous les formats d'image"), CaseRetenue::TousFormats);
+    CaseVideos = Nouvelle(QStringLiteral("Vidéos"), CaseRetenue::Videos);
+    CaseAnnexes =
+        Nouvelle(QStringLiteral("Dates des fichiers annexes et des noms"), CaseRetenue::Annexes);
+    // Guillemets français, espaces insécables à l'intérieur.
+    CaseSource = Nouvelle(QStringLiteral("Colonne «\u00A0Source\u00A0»"), CaseRetenue::Source);
+    // Une rangée entre le titre et la ligne de progression, l'autre entre celle-ci et le
+    // bas du panneau, à gauche du bouton Annuler : rien ne bouge quand ils paraissent.
+    PlacerRangee({CaseTousFormats, CaseVideos}, QPoint(72, 64));
+    PlacerRangee({CaseAnnexes, CaseSource}, QPoint(72, 124));
+}
+
+std::array<QCheckBox*, 4> TForm1::Cases() const {
+    return {CaseTousFormats, CaseVideos, CaseAnnexes, CaseSource};
+}
+
+ReglagesParcours TForm1::ReglagesDesCases() const {
+    ReglagesParcours Choix;
+    Choix.TousFormats = CaseTousFormats->isChecked();
+    Choix.Videos = CaseVideos->isChecked();
+    Choix.Annexes = CaseAnnexes->isChecked();
+    Choix.Source = CaseSource->isChecked();
+    return Choix;
 }
 
 void TForm1::Evenement(const std::function<void()>& Methode) {
@@ -159,9 +209,8 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 void TForm1::LancerParcours(const QString& Dossier) {
     Curseur_.emplace();
     try {
-        Execution_ =
-            new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier),
-                                   CaseTousFormats->isChecked(), CaseVideos->isChecked(), this);
+        Execution_ = new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier),
+                                            ReglagesDesCases(), this);
         connect(Execution_, &ExecutionCatalogue::Progression, this,
                 [this](const catalogue::Progression& Etat) {
                     Evenement([&, this] { AfficherProgression(Etat); });
@@ -249,8 +298,7 @@ void TForm1::ModeParcours(bool EnCours) {
     Button1->setEnabled(!EnCours);
     // Avant le premier catalogue, il n'y aurait rien à enregistrer.
     Button2->setEnabled(!EnCours && CatalogueAffiche_);
-    CaseTousFormats->setEnabled(!EnCours);
-    CaseVideos->setEnabled(!EnCours);
+    for (QCheckBox* Case : Cases()) Case->setEnabled(!EnCours);
     if (EnCours) LigneProgression->setText(TexteDeLaLigne(catalogue::Progression{}));
     LigneProgression->setVisible(EnCours);
     BoutonAnnuler->setVisible(EnCours);

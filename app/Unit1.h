@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ class SelecteurDossier;
 class QLabel;
 class QPushButton;
 class VueListe;
+struct ReglagesParcours;
 
 // Texte CSV du dernier parcours réussi, en UTF-8 : octet pour octet ce que le
 // moteur a produit, même pour un nom qui n'est pas de l'UTF-8 valide.
@@ -37,10 +39,12 @@ class TForm1 : public QWidget {
     SelecteurDossier* FileOpenDialog1;
     QPushButton* Button2;
     DialogueFichiers* SaveDialog1;
-    // Retenue d'une session à l'autre ; désactivée pendant un parcours.
+    // Chaque case est retenue d'une session à l'autre et désactivée pendant un parcours ;
+    // elle compte à partir du parcours suivant.
     QCheckBox* CaseTousFormats;
-    // De même, à côté.
     QCheckBox* CaseVideos;
+    QCheckBox* CaseAnnexes;
+    QCheckBox* CaseSource;
     // Visibles pendant un parcours seulement.
     QLabel* LigneProgression;
     QPushButton* BoutonAnnuler;
@@ -48,6 +52,8 @@ class TForm1 : public QWidget {
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
     void Annuler();
+    // Les quatre cases, dans l'ordre du panneau et de la tabulation.
+    std::array<QCheckBox*, 4> Cases() const;
     bool ParcoursEnCours() const { return Execution_ != nullptr; }
     // Le chemin, en octets, de ce que montre la ligne Ligne de Memo1 (0 : la racine) ; rien
     // hors des lignes d'un catalogue.
@@ -63,6 +69,8 @@ class TForm1 : public QWidget {
 
   private:
     void ConstruireDisposition();
+    void ConstruireCases();
+    ReglagesParcours ReglagesDesCases() const;
     void Evenement(const std::function<void()>& Methode);
     void LancerParcours(const QString& Dossier);
     void TerminerParcours();

@@ -75,12 +75,22 @@ std::string VideosDeLOption() {
            "même nom";
 }
 
+constexpr std::string_view AnnexesDeLOption =
+    "date une image ou une vidéo dont l'en-tête ne donne aucune date par une annexe XMP "
+    "à côté (NOM.EXT.xmp, NOM.xmp), le JSON d'un export Google Takeout, puis une date "
+    "écrite dans son nom (IMG_20200131_235959, captures d'écran, WhatsApp…), avant la "
+    "date du fichier";
+
+constexpr std::string_view SourceDeLOption =
+    "la liste et le CSV disent aussi d'où vient chaque date (EXIF, XMP, annexe XMP, nom "
+    "du fichier…) ; le JSON le dit toujours";
+
 }  // namespace
 
 std::string TexteAide() {
     // Les explications commencent à la colonne 17, les lignes en font 76 au plus.
     return "Usage : clicharbre-cli [--csv FICHIER] [--json FICHIER] [-j N] [--tous-formats]\n"
-           "                       [--videos] DOSSIER\n"
+           "                       [--videos] [--annexes] [--source] DOSSIER\n"
            "Liste les images JPEG sous DOSSIER avec leur date de prise de vue.\n"
            "\n"
            "  --csv FICHIER  écrit aussi le catalogue CSV dans FICHIER ;\n"
@@ -96,6 +106,12 @@ std::string TexteAide() {
            "\n"
            "  --videos       " +
            Habiller(VideosDeLOption(), 17, 76) +
+           "\n"
+           "  --annexes      " +
+           Habiller(AnnexesDeLOption, 17, 76) +
+           "\n"
+           "  --source       " +
+           Habiller(SourceDeLOption, 17, 76) +
            "\n"
            "  --help         affiche cette aide\n"
            "  --version      affiche la version\n"
@@ -123,6 +139,10 @@ ResultatOptions LireOptions(const std::vector<std::string>& Arguments) {
             Lues.TousFormats = true;
         } else if (Argument == "--videos") {
             Lues.Videos = true;
+        } else if (Argument == "--annexes") {
+            Lues.Annexes = true;
+        } else if (Argument == "--source") {
+            Lues.Source = true;
         } else if (Argument == "--csv") {
             if (I + 1 >= Arguments.size())
                 return {std::nullopt, "l'option --csv demande un nom de fichier"};

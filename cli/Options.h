@@ -18,6 +18,8 @@ struct Options {
     std::size_t FilsDeLecture = 0;           // 0 : le moteur choisit
     bool TousFormats = false;                // sinon, les seuls JPEG
     bool Videos = false;
+    bool Annexes = false;  // sans date dans l'en-tête : annexes, puis nom du fichier
+    bool Source = false;   // la source de chaque date dans la liste et le CSV
 };
 
 struct ResultatOptions {

@@ -111,6 +111,8 @@ CodeSortie Cataloguer(const cli::Options& Options) {
         Reglages.FilsDeLecture = Options.FilsDeLecture;
         Reglages.TousFormats = Options.TousFormats;
         Reglages.Videos = Options.Videos;
+        Reglages.Annexes = Options.Annexes;
+        Reglages.Source = Options.Source;
         catalogue::Cataloguer(Options.Dossier, Sorties, Reglages, &Suivi);
     }
     if (Options.FichierCSV && Sortie != SurLaSortie::Csv)

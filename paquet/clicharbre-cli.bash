@@ -17,7 +17,7 @@ _clicharbre_cli() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--csv --json --fils -j --tous-formats --videos --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--csv --json --fils -j --tous-formats --videos --annexes --source --help --version' -- "$cur"))
         return
     fi
     _filedir -d

@@ -86,8 +86,8 @@ class TestArret : public QObject {
         QVERIFY(Fenetre.ParcoursEnCours());
         QVERIFY(!Fenetre.Button1->isEnabled());
         QVERIFY(!Fenetre.Button2->isEnabled());
-        QVERIFY(!Fenetre.CaseTousFormats->isEnabled());
-        QVERIFY(!Fenetre.CaseVideos->isEnabled());
+        for (const QCheckBox* Case : Fenetre.Cases())
+            QVERIFY2(!Case->isEnabled(), qPrintable(Case->text()));
         QVERIFY(Fenetre.BoutonAnnuler->isVisible());
         QVERIFY(Fenetre.LigneProgression->isVisible());
         QVERIFY(QGuiApplication::overrideCursor() != nullptr);
@@ -117,8 +117,8 @@ class TestArret : public QObject {
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QVERIFY(!Fenetre.ParcoursEnCours());
         QVERIFY(Fenetre.Button1->isEnabled() && Fenetre.Button2->isEnabled());
-        QVERIFY(Fenetre.CaseTousFormats->isEnabled());
-        QVERIFY(Fenetre.CaseVideos->isEnabled());
+        for (const QCheckBox* Case : Fenetre.Cases())
+            QVERIFY2(Case->isEnabled(), qPrintable(Case->text()));
         QVERIFY(!Fenetre.BoutonAnnuler->isVisible());
         QVERIFY(!Fenetre.LigneProgression->isVisible());
 

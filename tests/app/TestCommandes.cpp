@@ -17,9 +17,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 #include "Essais.h"
 #include "Suites.h"
@@ -41,6 +44,18 @@ QString MemoAttendu(const std::string& TexteTXT) {
 }
 
 const QString Enregistre = QStringLiteral("Enregistré !");
+
+// Chaque case du panneau et le réglage du moteur qu'elle donne.
+struct CaseDuPanneau {
+    QCheckBox* TForm1::*Case;
+    bool catalogue::OptionsCatalogue::*Reglage;
+};
+const CaseDuPanneau CasesDuPanneau[] = {
+    {&TForm1::CaseTousFormats, &catalogue::OptionsCatalogue::TousFormats},
+    {&TForm1::CaseVideos, &catalogue::OptionsCatalogue::Videos},
+    {&TForm1::CaseAnnexes, &catalogue::OptionsCatalogue::Annexes},
+    {&TForm1::CaseSource, &catalogue::OptionsCatalogue::Source},
+};
 
 }  // namespace
 
@@ -113,33 +128,37 @@ class TestCommandes : public QObject {
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
-    // Chaque case : décochée au premier lancement ; cochée d'un clic, elle fait lister sa
-    // famille de fichiers et se retrouve cochée dans la fenêtre suivante, l'autre case non ;
-    // décochée, les textes d'avant.
+    // Chaque case : décochée au premier lancement ; cochée d'un clic, elle est passée au
+    // moteur (et fait lister sa famille de fichiers) et se retrouve cochée dans la fenêtre
+    // suivante, les autres cases non ; décochée, les textes d'avant.
     void caseRetenueEtSuivieParLeMoteur_data() {
-        QTest::addColumn<bool>("Videos");
+        QTest::addColumn<int>("Rang");
         QTest::addColumn<QString>("TexteCase");
         QTest::addColumn<QStringList>("ListesAvecLaCase");
         QTest::addColumn<QStringList>("JamaisListes");
         QTest::newRow("Tous les formats d'image")
-            << false << u"Tous les formats d'image"_qs
+            << 0 << u"Tous les formats d'image"_qs
             << QStringList{u"telephone.HEIC"_qs, u"scan.tif"_qs}
             << QStringList{u"film.MOV"_qs, u"notes.txt"_qs};
-        QTest::newRow("Vidéos") << true << u"Vidéos"_qs << QStringList{u"film.MOV"_qs}
+        QTest::newRow("Vidéos") << 1 << u"Vidéos"_qs << QStringList{u"film.MOV"_qs}
                                 << QStringList{u"telephone.HEIC"_qs, u"notes.txt"_qs};
+        const QStringList NiImagesNiVideos = {u"telephone.HEIC"_qs, u"film.MOV"_qs,
+                                              u"notes.txt"_qs};
+        QTest::newRow("Dates des fichiers annexes et des noms")
+            << 2 << u"Dates des fichiers annexes et des noms"_qs << QStringList{}
+            << NiImagesNiVideos;
+        // Guillemets français, espaces insécables à l'intérieur.
+        QTest::newRow("Colonne Source")
+            << 3 << u"Colonne «\u00A0Source\u00A0»"_qs << QStringList{} << NiImagesNiVideos;
     }
 
     void caseRetenueEtSuivieParLeMoteur() {
-        QFETCH(bool, Videos);
+        QFETCH(int, Rang);
         QFETCH(QString, TexteCase);
         QFETCH(QStringList, ListesAvecLaCase);
         QFETCH(QStringList, JamaisListes);
-        const auto Case = [Videos](const TForm1& F) {
-            return Videos ? F.CaseVideos : F.CaseTousFormats;
-        };
-        const auto Autre = [Videos](const TForm1& F) {
-            return Videos ? F.CaseTousFormats : F.CaseVideos;
-        };
+        const CaseDuPanneau& Ligne = CasesDuPanneau[static_cast<std::size_t>(Rang)];
+        const auto Case = [&Ligne](const TForm1& F) { return F.*(Ligne.Case); };
         QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
         QTemporaryDir Racine;
         RemplirArborescence(Racine.path());
@@ -148,9 +167,18 @@ class TestCommandes : public QObject {
             QFile Fichier(Racine.path() + Nom);
             QVERIFY(Fichier.open(QIODevice::WriteOnly));
         }
+        // Les réglages que le moteur a reçus au dernier parcours, dans l'ordre de la table.
+        std::array<bool, std::size(CasesDuPanneau)> Recus{};
         const auto Parcourir = [&](bool Cocher) {
             Temoin T;
             T.Dossier = Racine.path();
+            T.Listeur = [&Recus](const std::string& Dossier,
+                                 const catalogue::OptionsCatalogue& Options,
+                                 const catalogue::SuiviCatalogue* Suivi) {
+                for (std::size_t I = 0; I < Recus.size(); ++I)
+                    Recus[I] = Options.*(CasesDuPanneau[I].Reglage);
+                return catalogue::ListerImagesJpeg(Dossier, Options, Suivi);
+            };
             TForm1 Fenetre(InteractionsDe(T));
             Fenetre.show();
             if (!QTest::qWaitForWindowExposed(&Fenetre)) return QString();
@@ -160,16 +188,28 @@ class TestCommandes : public QObject {
             if (!ParcourirEtAttendre(Fenetre)) return QString();
             return Fenetre.Memo1->Texte();
         };
+        const auto SeuleRecue = [&Recus](std::optional<std::size_t> Cochee) {
+            for (std::size_t I = 0; I < Recus.size(); ++I)
+                if (Recus[I] != (Cochee == I)) return false;
+            return true;
+        };
+        const auto AutresDecochees = [&Ligne](const TForm1& F) {
+            for (const CaseDuPanneau& Autre : CasesDuPanneau)
+                if (&Autre != &Ligne && (F.*(Autre.Case))->isChecked()) return false;
+            return true;
+        };
         {
             Temoin T;
             TForm1 Premiere(InteractionsDe(T));
             QCOMPARE(Case(Premiere)->text(), TexteCase);
             QVERIFY(!Case(Premiere)->isChecked());
-            QVERIFY(!Case(Premiere)->geometry().intersects(Autre(Premiere)->geometry()));
+            QVERIFY(AutresDecochees(Premiere));
         }
         const QString Sans = Parcourir(false);
         QVERIFY(Sans.contains(u"plage.jpg"_qs));
+        QVERIFY(SeuleRecue(std::nullopt));
         const QString Avec = Parcourir(true);
+        QVERIFY(SeuleRecue(static_cast<std::size_t>(Rang)));
         for (const QString& Nom : ListesAvecLaCase) {
             QVERIFY2(!Sans.contains(Nom), qPrintable(Nom));
             QVERIFY2(Avec.contains(u"    "_qs + Nom + u" — "_qs), qPrintable(Nom));
@@ -179,12 +219,36 @@ class TestCommandes : public QObject {
             Temoin T;
             TForm1 Suivante(InteractionsDe(T));
             QVERIFY(Case(Suivante)->isChecked());
-            QVERIFY(!Autre(Suivante)->isChecked());
+            QVERIFY(AutresDecochees(Suivante));
         }
         QCOMPARE(Parcourir(false), Sans);
+        QVERIFY(SeuleRecue(std::nullopt));
         Temoin T;
         TForm1 Derniere(InteractionsDe(T));
         QVERIFY(!Case(Derniere)->isChecked());
+    }
+
+    // Une case cochée après un parcours compte pour le suivant : ni nouveau parcours, ni
+    // liste redessinée, ni autre CSV.
+    void caseCocheeApresUnParcoursAttendLeSuivant() {
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
+        FenetreEssai E;
+        TForm1& Fenetre = *E.Fenetre;
+        QVERIFY(E.Montrer(FenetreEssai::Attente::Exposee));
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        const QString MemoAvant = Fenetre.Memo1->Texte();
+        const std::string CSVAvant = CSVGlobal;
+        for (const CaseDuPanneau& Ligne : CasesDuPanneau) {
+            QCheckBox* Case = Fenetre.*(Ligne.Case);
+            QTest::mouseClick(Case, Qt::LeftButton, {}, QPoint(8, Case->height() / 2));
+            QVERIFY2(Case->isChecked(), qPrintable(Case->text()));
+            QCoreApplication::processEvents();
+            QVERIFY(!Fenetre.ParcoursEnCours());
+            QCOMPARE(E.T.Parcours.load(), 1);
+            QCOMPARE(Fenetre.Memo1->Texte(), MemoAvant);
+            QCOMPARE(Octets(CSVGlobal), Octets(CSVAvant));
+        }
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
     }
 
     void parcoursEchoueMontreSonMessageUneFois() {

@@ -10,8 +10,10 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QtTest>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Essais.h"
 #include "Suites.h"
@@ -56,28 +58,83 @@ class TestDisposition : public QObject {
         QVERIFY(!Fenetre.LigneProgression->isVisible());
     }
 
-    // La case des autres formats tient entre le titre et la ligne de progression, sans rien
-    // couvrir ni déplacer ; décochée au premier lancement.
-    void caseTousFormatsALaPlaceLibre() {
+    // Les cases tiennent dans le panneau, entières, sans rien couvrir ni déplacer, ni se
+    // couvrir l'une l'autre ; décochées au premier lancement.
+    void casesALaPlaceLibre() {
         QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
         Temoin T;
         TForm1 Fenetre(InteractionsDe(T));
         Fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
-        const QCheckBox& Case = *Fenetre.CaseTousFormats;
-        QCOMPARE(Case.text(), u"Tous les formats d'image"_qs);
-        QVERIFY(Case.isVisible() && Case.isEnabled() && !Case.isChecked());
-        QCOMPARE(Case.parentWidget(), Fenetre.Panel1);
-        QVERIFY(Case.width() >= Case.sizeHint().width());
-        QVERIFY(Case.height() >= Case.sizeHint().height());
-        for (const QWidget* Autre : std::initializer_list<const QWidget*>{
-                 Fenetre.Label1, Fenetre.LigneProgression, Fenetre.BoutonAnnuler, Fenetre.Button1,
-                 Fenetre.Button2})
-            QVERIFY2(!Case.geometry().intersects(Autre->geometry()),
-                     qPrintable(Autre->objectName() + Autre->metaObject()->className()));
-        QVERIFY(Fenetre.Panel1->rect().contains(Case.geometry()));
+        const QStringList Textes = {u"Tous les formats d'image"_qs, u"Vidéos"_qs,
+                                    u"Dates des fichiers annexes et des noms"_qs,
+                                    u"Colonne «\u00A0Source\u00A0»"_qs};
+        const std::array<QCheckBox*, 4> Cases = Fenetre.Cases();
+        QCOMPARE(Cases[0], Fenetre.CaseTousFormats);
+        QCOMPARE(Cases[1], Fenetre.CaseVideos);
+        QCOMPARE(Cases[2], Fenetre.CaseAnnexes);
+        QCOMPARE(Cases[3], Fenetre.CaseSource);
+        for (std::size_t I = 0; I < Cases.size(); ++I) {
+            const QCheckBox& Case = *Cases[I];
+            QCOMPARE(Case.text(), Textes[static_cast<qsizetype>(I)]);
+            QVERIFY(Case.isVisible() && Case.isEnabled() && !Case.isChecked());
+            QCOMPARE(Case.parentWidget(), Fenetre.Panel1);
+            // Un texte plus large que sa case serait coupé.
+            QVERIFY2(Case.width() >= Case.sizeHint().width(), qPrintable(Case.text()));
+            QVERIFY2(Case.height() >= Case.sizeHint().height(), qPrintable(Case.text()));
+            QVERIFY2(Fenetre.Panel1->contentsRect().contains(Case.geometry()),
+                     qPrintable(Case.text()));
+            std::vector<const QWidget*> Voisins = {Fenetre.Label1, Fenetre.LigneProgression,
+                                                   Fenetre.BoutonAnnuler, Fenetre.Button1,
+                                                   Fenetre.Button2};
+            Voisins.insert(Voisins.end(), Cases.begin() + static_cast<std::ptrdiff_t>(I) + 1,
+                           Cases.end());
+            for (const QWidget* Autre : Voisins)
+                QVERIFY2(!Case.geometry().intersects(Autre->geometry()),
+                         qPrintable(Case.text() + u" / "_qs + Autre->metaObject()->className() +
+                                    u" "_qs + Autre->property("text").toString()));
+        }
         QCOMPARE(Fenetre.Label1->pos(), QPoint(72, 24));
         QCOMPARE(Fenetre.Button1->geometry(), QRect(672, 40, 129, 81));
+        QCOMPARE(Fenetre.Button2->geometry(), QRect(888, 40, 137, 81));
+        QCOMPARE(Fenetre.LigneProgression->geometry(), QRect(72, 96, 440, 24));
+        QCOMPARE(Fenetre.BoutonAnnuler->geometry(), QRect(520, 88, 113, 41));
+    }
+
+    // La tabulation va de la liste aux cases, dans l'ordre du panneau, puis aux deux
+    // commandes.
+    void ordreDeTabulation() {
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        const QList<QWidget*> Attendu = {
+            Fenetre.Memo1,      Fenetre.CaseTousFormats, Fenetre.CaseVideos, Fenetre.CaseAnnexes,
+            Fenetre.CaseSource, Fenetre.Button1,         Fenetre.Button2};
+        QList<QWidget*> Vu = {Fenetre.Memo1};
+        for (QWidget* W = Fenetre.Memo1->nextInFocusChain(); W != Fenetre.Memo1;
+             W = W->nextInFocusChain())
+            if (Attendu.contains(W)) Vu.append(W);
+        QCOMPARE(Vu, Attendu);
+    }
+
+    // À sa taille la plus petite, la fenêtre montre encore les deux commandes et les cases
+    // entières ; sa taille par défaut n'est pas en dessous.
+    void tailleMinimaleGardeCommandesEtCases() {
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        Fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
+        const QSize Minimale = Fenetre.minimumSize();
+        QVERIFY(Minimale.width() > 0 && Minimale.height() > Fenetre.Panel1->height());
+        QVERIFY(Minimale.width() <= 1100 && Minimale.height() <= 661);
+        Fenetre.resize(1, 1);
+        QTRY_COMPARE(Fenetre.size(), Minimale);
+        QList<const QWidget*> Visibles = {Fenetre.Button1, Fenetre.Button2};
+        for (const QCheckBox* Case : Fenetre.Cases()) Visibles.append(Case);
+        for (const QWidget* W : Visibles) {
+            const QRect Place(W->mapTo(&Fenetre, QPoint(0, 0)), W->size());
+            QVERIFY2(Fenetre.rect().contains(Place), qPrintable(W->property("text").toString()));
+        }
+        QVERIFY(Fenetre.Memo1->height() > 0);
     }
 
     void memo1EnLectureSeule() {

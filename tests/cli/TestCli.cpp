@@ -155,6 +155,9 @@ TEST_F(LigneDeCommande, UsageAideEtVersion) {
     const Cas Table[] = {
         {{}, 2},
         {{"--inconnue", "x"}, 2},
+        {{"--annexe", "x"}, 2},
+        {{"--sources", "x"}, 2},
+        {{"--source=oui", "x"}, 2},
         {{"a", "b"}, 2},
         {{"--csv"}, 2},
         {{"--csv", "", "x"}, 2},
@@ -183,7 +186,8 @@ TEST_F(LigneDeCommande, UsageAideEtVersion) {
     const std::string Aide = Cli({"--help"}).Sortie;
     EXPECT_NE(Aide.find("Usage : clicharbre-cli"), std::string::npos);
     EXPECT_NE(Aide.find("-j, --fils N"), std::string::npos) << Aide;
-    EXPECT_NE(Aide.find("--tous-formats"), std::string::npos) << Aide;
+    for (const char* Option : {"--tous-formats", "--videos", "--annexes", "--source"})
+        EXPECT_NE(Aide.find(std::string("  ") + Option + " "), std::string::npos) << Aide;
     // Après "--", même "--help" est un dossier.
     const ResultatProcessus Tiret = Cli({"--", "--help"});
     EXPECT_EQ(Tiret.CodeSortie, 1);

@@ -15,7 +15,7 @@ touch "$arbre/catalogue.csv" "$arbre/image.jpg"
 cd "$arbre"
 
 cas=(
-  "--|--csv --fils --help --json --tous-formats --version --videos"
+  "--|--annexes --csv --fils --help --json --source --tous-formats --version --videos"
   "--t|--tous-formats"
   "|Pays Photos"
   "P|Pays Photos"
