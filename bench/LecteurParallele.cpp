@@ -1,9 +1,13 @@
-// Lecteur parallèle, pour vérifier un partage lent avant d'y mesurer le moteur : N fils se
-// partagent une file de travail, dossiers à lister et fichiers dont lire les 64 premiers
-// Kio. Sur un partage qui répond en L ms, R requêtes doivent prendre à peu près R × L / N :
-// sinon le partage fait la queue et ne ressemble pas à un client réseau.
-//   lecteur_parallele DOSSIER [--fils N]
+// Lecteur parallèle nu : N fils se partagent une file de travail, dossiers à lister (chacun
+// une fois) et fichiers à ouvrir, dont lire les premiers octets, puis à fermer.
+// - Plancher parallèle du moteur (bench/comparer) : --octets 4096, autant de fils que de
+//   processeurs permis au processus (le défaut).
+// - Vérification d'un partage lent avant d'y mesurer le moteur (64 Kio) : sur un partage
+//   qui répond en L ms, R requêtes doivent prendre à peu près R × L / N ; sinon le partage
+//   fait la queue et ne ressemble pas à un client réseau.
+//   lecteur_parallele DOSSIER [--fils N] [--octets N]
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,8 +113,8 @@ void Lire(const std::string& Chemin, std::vector<char>& Tampon, Bilan& B) {
     if (Lu > 0) B.Octets += static_cast<unsigned long long>(Lu);
 }
 
-void Travailler(FileDeTravail& File, Bilan& B) {
-    std::vector<char> Tampon(bancs::TailleLue);
+void Travailler(FileDeTravail& File, Bilan& B, std::size_t Octets) {
+    std::vector<char> Tampon(Octets);
     while (std::optional<Travail> T = File.Prendre()) {
         if (T->Dossier)
             Lister(T->Chemin, File, B);
@@ -121,7 +125,7 @@ void Travailler(FileDeTravail& File, Bilan& B) {
 }
 
 int Usage() {
-    std::fputs("usage : lecteur_parallele DOSSIER [--fils N]\n", stderr);
+    std::fputs("usage : lecteur_parallele DOSSIER [--fils N] [--octets N]\n", stderr);
     return 2;
 }
 
@@ -129,11 +133,19 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string Racine;
-    unsigned long Fils = 1;
+    // Par défaut, un fil par processeur que le processus peut utiliser (taskset compris).
+    cpu_set_t Permis;
+    CPU_ZERO(&Permis);
+    unsigned long Fils =
+        sched_getaffinity(0, sizeof Permis, &Permis) == 0 ? CPU_COUNT(&Permis) : 1;
+    std::size_t Octets = bancs::TailleLue;
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--fils") == 0 && I + 1 < argc) {
             Fils = std::strtoul(argv[++I], nullptr, 10);
             if (Fils == 0 || Fils > 1024) return Usage();
+        } else if (std::strcmp(argv[I], "--octets") == 0 && I + 1 < argc) {
+            Octets = std::strtoul(argv[++I], nullptr, 10);
+            if (Octets == 0 || Octets > (std::size_t{1} << 30)) return Usage();
         } else if (Racine.empty()) {
             Racine = argv[I];
         } else {
@@ -149,7 +161,7 @@ int main(int argc, char** argv) {
     {
         std::vector<std::jthread> Travailleurs;
         for (unsigned long I = 0; I < Fils; ++I)
-            Travailleurs.emplace_back([&] { Travailler(File, B); });
+            Travailleurs.emplace_back([&] { Travailler(File, B, Octets); });
     }
     const std::chrono::duration<double> Duree = std::chrono::steady_clock::now() - Debut;
     std::printf("%lu fils : %llu dossiers, %llu fichiers, %llu octets lus, %.3f s\n", Fils,
