@@ -195,33 +195,12 @@ bool RamenerSur24(Lecture& Lu) {
     return true;
 }
 
-void AjouterNombre(std::string& Texte, int Valeur, int Chiffres) {
-    std::array<char, 4> Tampon{};
-    for (int I = Chiffres - 1; I >= 0; --I) {
-        Tampon.at(static_cast<std::size_t>(I)) = static_cast<char>('0' + Valeur % 10);
-        Valeur /= 10;
-    }
-    Texte.append(Tampon.data(), static_cast<std::size_t>(Chiffres));
-}
-
 std::string Iso(const Lecture& Lu) {
-    const DateHeure& D = Lu.Date;
     std::string Texte;
-    AjouterNombre(Texte, D.Annee, 4);
-    Texte += '-';
-    AjouterNombre(Texte, D.Mois, 2);
-    Texte += '-';
-    AjouterNombre(Texte, D.Jour, 2);
-    if (!Lu.AvecHeure) return Texte;
-    Texte += 'T';
-    AjouterNombre(Texte, D.Heure, 2);
-    Texte += ':';
-    AjouterNombre(Texte, D.Minute, 2);
-    Texte += ':';
-    AjouterNombre(Texte, D.Seconde, 2);
-    if (!Lu.AvecMillisecondes) return Texte;
-    Texte += '.';
-    AjouterNombre(Texte, D.Milliseconde, 3);
+    AjouterDateIso(Texte, Lu.Date,
+                   !Lu.AvecHeure          ? PrecisionIso::Jour
+                   : Lu.AvecMillisecondes ? PrecisionIso::Milliseconde
+                                          : PrecisionIso::Seconde);
     return Texte;
 }
 

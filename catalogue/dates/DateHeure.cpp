@@ -40,4 +40,31 @@ std::int64_t SecondesUnixDepuisUTC(const DateHeure& DateUTC) {
            std::int64_t{DateUTC.Heure} * 3600 + std::int64_t{DateUTC.Minute} * 60 + DateUTC.Seconde;
 }
 
+void AjouterChiffres(std::string& Texte, int Valeur, int Nombre) {
+    std::array<char, 4> Tampon{};
+    for (int I = Nombre - 1; I >= 0; --I) {
+        Tampon.at(static_cast<std::size_t>(I)) = static_cast<char>('0' + Valeur % 10);
+        Valeur /= 10;
+    }
+    Texte.append(Tampon.data(), static_cast<std::size_t>(Nombre));
+}
+
+void AjouterDateIso(std::string& Texte, const DateHeure& D, PrecisionIso Precision) {
+    AjouterChiffres(Texte, D.Annee, 4);
+    Texte += '-';
+    AjouterChiffres(Texte, D.Mois, 2);
+    Texte += '-';
+    AjouterChiffres(Texte, D.Jour, 2);
+    if (Precision == PrecisionIso::Jour) return;
+    Texte += 'T';
+    AjouterChiffres(Texte, D.Heure, 2);
+    Texte += ':';
+    AjouterChiffres(Texte, D.Minute, 2);
+    Texte += ':';
+    AjouterChiffres(Texte, D.Seconde, 2);
+    if (Precision == PrecisionIso::Seconde) return;
+    Texte += '.';
+    AjouterChiffres(Texte, D.Milliseconde, 3);
+}
+
 }  // namespace catalogue

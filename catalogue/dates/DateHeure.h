@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace catalogue {
 
@@ -24,6 +25,15 @@ bool EstDateHeureValide(const DateHeure& Date);
 
 // Jours depuis le 01/01/1970 du calendrier grégorien proleptique.
 std::int64_t JoursDepuisEpoque(int Annee, int Mois, int Jour);
+
+// Ce que la forme ISO 8601 d'une date écrit : le jour seul, jusqu'aux secondes, ou jusqu'aux
+// millisecondes.
+enum class PrecisionIso { Jour, Seconde, Milliseconde };
+
+// "2019-12-25", "2019-12-25T09:15:00" ou "2019-12-25T09:15:00.000", sans décalage.
+void AjouterDateIso(std::string& Texte, const DateHeure& Date, PrecisionIso Precision);
+// Valeur sur Nombre chiffres décimaux (1 à 4), zéros devant : un nombre de 0 à 9999.
+void AjouterChiffres(std::string& Texte, int Valeur, int Nombre);
 
 // Instant UTC donné par ses champs (supposés valides) en secondes depuis 1970.
 std::int64_t SecondesUnixDepuisUTC(const DateHeure& DateUTC);

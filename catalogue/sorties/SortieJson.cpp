@@ -55,16 +55,6 @@ bool AEchapper(UChar32 Code) {
            Code == 0x2028 || Code == 0x2029;
 }
 
-// Valeur sur Nombre chiffres décimaux, zéros devant (un nombre de 0 à 9999).
-void AjouterChiffres(std::string& Texte, int Valeur, int Nombre) {
-    std::array<char, 4> Tampon{};
-    for (int I = Nombre - 1; I >= 0; --I) {
-        Tampon[static_cast<std::size_t>(I)] = static_cast<char>('0' + Valeur % 10);
-        Valeur /= 10;
-    }
-    Texte.append(Tampon.data(), static_cast<std::size_t>(Nombre));
-}
-
 // "+01:00", "-09:30".
 void AjouterDecalage(std::string& Texte, int Minutes) {
     const int Absolu = Minutes < 0 ? -Minutes : Minutes;
@@ -76,21 +66,8 @@ void AjouterDecalage(std::string& Texte, int Minutes) {
 
 // "2019-12-25T09:15:00.000", puis le décalage local quand la source a fixé l'instant.
 void AjouterIso(std::string& Texte, const HeureLocale& Locale) {
-    const DateHeure& D = Locale.Date;
     Texte += '"';
-    AjouterChiffres(Texte, D.Annee, 4);
-    Texte += '-';
-    AjouterChiffres(Texte, D.Mois, 2);
-    Texte += '-';
-    AjouterChiffres(Texte, D.Jour, 2);
-    Texte += 'T';
-    AjouterChiffres(Texte, D.Heure, 2);
-    Texte += ':';
-    AjouterChiffres(Texte, D.Minute, 2);
-    Texte += ':';
-    AjouterChiffres(Texte, D.Seconde, 2);
-    Texte += '.';
-    AjouterChiffres(Texte, D.Milliseconde, 3);
+    AjouterDateIso(Texte, Locale.Date, PrecisionIso::Milliseconde);
     if (Locale.DecalageMinutes) AjouterDecalage(Texte, *Locale.DecalageMinutes);
     Texte += '"';
 }

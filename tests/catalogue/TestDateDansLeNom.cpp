@@ -8,7 +8,7 @@
 
 #include "catalogue/annexes/DateDansLeNom.h"
 #include "catalogue/dates/DatesEnTete.h"
-#include "outils/DossierTemporaire.h"
+#include "outils/Regressions.h"
 
 namespace {
 
@@ -207,17 +207,10 @@ TEST(DateDansLeNom, ChaqueDebutDeNomSansLectureHorsBornes) {
 }
 
 TEST(DateDansLeNom, LesEntreesDuFuzzerSeRelisentSansFaute) {
-    const std::filesystem::path Dossier =
-        std::filesystem::path(CLICHARBRE_REGRESSIONS_FUZZ) / "annexe-nom";
-    ASSERT_TRUE(std::filesystem::is_directory(Dossier));
-    for (const auto& Entree : std::filesystem::directory_iterator(Dossier)) {
-        const std::string Fichier = Entree.path().filename().string();
-        if (!Entree.is_regular_file() || Fichier == "LISEZMOI" || Fichier == ".garder") continue;
-        const std::string Nom = tests::LireFichier(Entree.path().string());
+    for (const tests::EntreeGardee& Entree : tests::EntreesGardees("annexe-nom"))
         for (const int AnneeMax : {AnneeMaxDesCas, 9999})
-            if (const auto Date = catalogue::DateDansLeNom(Nom, AnneeMax))
-                VerifierForme(*Date, AnneeMax, Entree.path().string());
-    }
+            if (const auto Date = catalogue::DateDansLeNom(Entree.Contenu, AnneeMax))
+                VerifierForme(*Date, AnneeMax, Entree.Chemin);
 }
 
 }  // namespace

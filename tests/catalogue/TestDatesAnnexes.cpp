@@ -15,6 +15,7 @@
 #include "outils/DossierTemporaire.h"
 #include "outils/FabriqueJpeg.h"
 #include "outils/FabriqueVideo.h"
+#include "outils/Regressions.h"
 
 namespace {
 
@@ -356,20 +357,15 @@ namespace {
 
 // Chaque entrée qui a fait tomber le fuzzer des annexes XMP se relit sans faute.
 TEST(AnnexeXmp, RegressionsDuFuzzer) {
-    const std::filesystem::path Dossier =
-        std::filesystem::path(CLICHARBRE_REGRESSIONS_FUZZ) / "annexe-xmp";
-    ASSERT_TRUE(std::filesystem::is_directory(Dossier));
-    for (const auto& Entree : std::filesystem::directory_iterator(Dossier)) {
-        const std::string Nom = Entree.path().filename().string();
-        if (!Entree.is_regular_file() || Nom == "LISEZMOI" || Nom == ".garder") continue;
-        const std::string Contenu = tests::LireFichier(Entree.path().string());
+    for (const tests::EntreeGardee& Entree : tests::EntreesGardees("annexe-xmp")) {
         catalogue::ChampsDates Champs;
         catalogue::LireAnnexeXmp(
-            std::span(reinterpret_cast<const std::uint8_t*>(Contenu.data()), Contenu.size()),
+            std::span(reinterpret_cast<const std::uint8_t*>(Entree.Contenu.data()),
+                      Entree.Contenu.size()),
             Champs);
         for (const catalogue::SourceDeDate& Source : catalogue::SourcesAnnexes()) {
             const auto Date = Source.Lire(Champs);
-            EXPECT_TRUE(!Date || catalogue::EstDateHeureValide(Date->Date)) << Entree.path();
+            EXPECT_TRUE(!Date || catalogue::EstDateHeureValide(Date->Date)) << Entree.Chemin;
         }
     }
 }

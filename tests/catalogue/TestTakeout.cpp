@@ -10,6 +10,7 @@
 
 #include "catalogue/annexes/Takeout.h"
 #include "outils/DossierTemporaire.h"
+#include "outils/Regressions.h"
 
 namespace {
 
@@ -306,14 +307,8 @@ void VerifierSansFaute(const std::string& Octets, const std::string& Quoi) {
 }
 
 TEST(Takeout, RegressionsDuFuzzer) {
-    const std::filesystem::path Dossier =
-        std::filesystem::path(CLICHARBRE_REGRESSIONS_FUZZ) / "annexe-takeout";
-    ASSERT_TRUE(std::filesystem::is_directory(Dossier)) << Dossier;
-    for (const auto& Entree : std::filesystem::directory_iterator(Dossier)) {
-        const std::string Nom = Entree.path().filename().string();
-        if (!Entree.is_regular_file() || Nom == "LISEZMOI" || Nom == ".garder") continue;
-        VerifierSansFaute(tests::LireFichier(Entree.path().string()), Entree.path().string());
-    }
+    for (const tests::EntreeGardee& Entree : tests::EntreesGardees("annexe-takeout"))
+        VerifierSansFaute(Entree.Contenu, Entree.Chemin);
 }
 
 }  // namespace
