@@ -2,24 +2,24 @@
 // préparées ensemble, soumises et attendues en un seul appel système. Sur une machine
 // virtuelle, l'entrée dans le noyau coûte plus que le travail d'un en-tête : ouvrir, lire
 // et fermer 20 000 images une par une en passe plus de la moitié à entrer et sortir.
+// L'anneau est tenu par liburing, dont l'en-tête reste dans AnneauES.cpp.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
+struct io_uring;
 struct io_uring_sqe;
-struct io_uring_cqe;
 
 namespace catalogue {
 
 class AnneauES {
   public:
-    // Nul quand le noyau n'en offre pas (trop ancien, interdit par seccomp ou par
-    // kernel.io_uring_disabled), ou quand CLICHARBRE_SANS_IO_URING est posée : l'appelant
-    // fait alors ses requêtes une par une.
+    // Nul quand le noyau n'en offre pas (trop ancien, sans ouverture, lecture ou fermeture
+    // dans l'anneau, interdit par seccomp ou par kernel.io_uring_disabled), ou quand
+    // CLICHARBRE_SANS_IO_URING est posée : l'appelant fait alors ses requêtes une par une.
     static std::unique_ptr<AnneauES> Creer(unsigned Places);
     ~AnneauES();
     AnneauES(const AnneauES&) = delete;
@@ -39,26 +39,16 @@ class AnneauES {
     const std::vector<int>& Executer();
 
   private:
-    AnneauES() = default;
+    // Défait l'anneau (io_uring_queue_exit) puis rend sa mémoire.
+    struct Defaire {
+        void operator()(io_uring* Anneau) const noexcept;
+    };
+
+    explicit AnneauES(std::unique_ptr<io_uring, Defaire> Anneau);
     io_uring_sqe& Preparer();
 
-    int Anneau_ = -1;
+    std::unique_ptr<io_uring, Defaire> Anneau_;
     unsigned Places_ = 0;
-    void* Soumissions_ = nullptr;  // anneau des soumissions
-    std::size_t TailleSoumissions_ = 0;
-    void* Fins_ = nullptr;  // anneau des fins
-    std::size_t TailleFins_ = 0;
-    io_uring_sqe* Entrees_ = nullptr;
-    std::size_t TailleEntrees_ = 0;
-    // La tête des soumissions n'est pas lue : Executer rend la main quand le noyau les a
-    // toutes prises.
-    unsigned* QueueS_ = nullptr;
-    unsigned MasqueS_ = 0;
-    unsigned* RangsS_ = nullptr;
-    unsigned* TeteF_ = nullptr;
-    unsigned* QueueF_ = nullptr;
-    unsigned MasqueF_ = 0;
-    io_uring_cqe* EntreesF_ = nullptr;
     unsigned Preparees_ = 0;  // pas encore soumises
     std::vector<int> Resultats_;
 };

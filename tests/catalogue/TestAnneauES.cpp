@@ -3,19 +3,29 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
+#include <array>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "catalogue/lecture/DateImage.h"
 #include "catalogue/lecture/LectureGroupee.h"
+#include "catalogue/lecture/PolitiqueDesFils.h"
 #include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/Descripteur.h"
 #include "outils/DossierTemporaire.h"
+#include "outils/Processus.h"
 
 namespace {
 
@@ -91,6 +101,54 @@ TEST(AnneauSansNoyau, VariableDEnvironnementLeRetire) {
     EXPECT_EQ(AnneauES::Creer(8), nullptr);
 }
 
+// Dans ce processus, l'appel système Numero échoue avec Erreur, comme sous le seccomp d'un
+// conteneur ; les autres passent. Sans regard sur l'architecture : les numéros des appels
+// de l'anneau sont les mêmes partout.
+bool Refuser(long Numero, int Erreur) {
+    std::array<sock_filter, 4> Filtre = {{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(Numero), 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<std::uint32_t>(Erreur)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    }};
+    const sock_fprog Programme = {static_cast<unsigned short>(Filtre.size()), Filtre.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Programme) == 0;
+}
+
+// Un noyau qui refuse l'anneau, ou qui le monte sans dire ce qu'il y sait faire (avant 5.6,
+// ni ouverture ni lecture) : pas d'anneau, et le parcours choisit les fils ordinaires. Le
+// refus d'un appel étranger à l'anneau ne change rien.
+TEST(AnneauRefuse, LeParcoursPrendLesFilsOrdinaires) {
+    if (!AnneauES::Creer(8)) GTEST_SKIP() << "noyau sans io_uring";
+    const tests::DossierTemporaire Temp;
+    struct Cas {
+        const char* Nom;
+        long Numero;
+        int Erreur;
+        bool AvecAnneau;
+    };
+    const std::vector<Cas> Table = {
+        {"montage interdit", __NR_io_uring_setup, EPERM, false},
+        {"montage inconnu", __NR_io_uring_setup, ENOSYS, false},
+        {"sonde absente", __NR_io_uring_register, EINVAL, false},
+        {"autre appel", __NR_getppid, EPERM, true},
+    };
+    for (const Cas& C : Table) {
+        const tests::ResultatProcessus R = tests::ExecuterFonction([&] {
+            if (!Refuser(C.Numero, C.Erreur))
+                return std::string("filtre refusé : ") + std::strerror(errno);
+            std::string Ecarts;
+            if ((AnneauES::Creer(8) != nullptr) != C.AvecAnneau) Ecarts += "anneau ";
+            const catalogue::PolitiqueDesFils Politique(4);
+            if (Politique.Choisir(Temp.Chemin(), 0).AvecAnneau != C.AvecAnneau) Ecarts += "choix ";
+            return Ecarts;
+        });
+        EXPECT_EQ(R.CodeSortie, 0) << C.Nom;
+        EXPECT_EQ(R.Sortie, "") << C.Nom;
+    }
+}
+
 // Un groupe : seules les entrées ordinaires sont ouvertes ; chaque image garde ses octets,
 // et la suite se lit derrière eux.
 TEST_F(Anneau, GroupeOuvreLesFichiersOrdinairesEtPoursuit) {
@@ -120,9 +178,9 @@ TEST_F(Anneau, GroupeOuvreLesFichiersOrdinairesEtPoursuit) {
     EXPECT_EQ(Texte(Groupe[0].Octets), Long.substr(0, 10000));
     EXPECT_EQ(Texte(Groupe[3].Octets), "court");
     // Le fichier est toujours là, sa position derrière ce qui est lu.
-    char Suite[4];
-    ASSERT_EQ(read(Groupe[0].Fichier, Suite, sizeof Suite), 4);
-    EXPECT_EQ(std::string(Suite, 4), Long.substr(10000, 4));
+    std::array<char, 4> Suite{};
+    ASSERT_EQ(read(Groupe[0].Fichier, Suite.data(), Suite.size()), 4);
+    EXPECT_EQ(std::string(Suite.data(), Suite.size()), Long.substr(10000, 4));
 }
 
 // Un tube à la place d'une entrée listée ordinaire : ouvert sans bloquer, jamais lu ; un lien
