@@ -1,12 +1,16 @@
 #include "catalogue/index/BaseIndex.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <optional>
 #include <utility>
 
 #include "catalogue/index/RevisionLecteur.h"
+#include "catalogue/systeme/Descripteur.h"
 
 namespace catalogue {
 
@@ -102,8 +106,8 @@ EtatBase PreparerLaBase(sqlite3* Base, bool SurUnPartage) {
     const char* Voulu = SurUnPartage ? "delete" : "wal";
     if (Mode.Texte != Voulu) {
         // Refusé (verrou, lecture seule) : la base garde son mode, sauf WAL sur un partage.
-        const Reponse Change = Executer(
-            Base, SurUnPartage ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
+        const Reponse Change =
+            Executer(Base, SurUnPartage ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
         if (EstAbimee(Change.Code)) return EtatBase::Abimee;
         if (Change.Code == SQLITE_OK) Mode.Texte = Change.Texte;
         if (SurUnPartage && Mode.Texte == "wal") return EtatBase::Inutilisable;
@@ -120,10 +124,40 @@ constexpr int DrapeauxOuverture = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
                                   SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX |
                                   SQLITE_OPEN_EXRESCODE;
 
+std::uint32_t GrandBoutiste(const unsigned char* Octets, int Taille) {
+    std::uint32_t Valeur = 0;
+    for (int I = 0; I < Taille; ++I) Valeur = (Valeur << 8) | Octets[I];
+    return Valeur;
+}
+
+// Une base tronquée n'est pas vue par SQLite, qui prend les pages manquantes pour vides : sa
+// taille doit tenir les pages que son en-tête compte (quand ce compte est valide), et être
+// faite de pages entières.
+bool EstTronquee(const DossierDeLIndex& Dossier) {
+    const Descripteur Base(openat(Dossier.Descripteur(), Dossier.NomDeLaBase().c_str(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat Etat;
+    if (!Base.Valide() || fstat(Base.Valeur(), &Etat) != 0 || !S_ISREG(Etat.st_mode)) return false;
+    // Octets 16 et 17 : la taille d'une page (1 : 65 536) ; 24 et 92 : le compteur de
+    // changements et celui pour lequel le nombre de pages (28) vaut.
+    unsigned char EnTete[100];
+    if (pread(Base.Valeur(), EnTete, sizeof EnTete, 0) != static_cast<ssize_t>(sizeof EnTete) ||
+        std::memcmp(EnTete, "SQLite format 3", 16) != 0)
+        return false;
+    const std::uint32_t Lue = GrandBoutiste(EnTete + 16, 2);
+    const std::uint64_t Page = Lue == 1 ? 65536 : Lue;
+    if (Page < 512) return false;
+    const auto Taille = static_cast<std::uint64_t>(Etat.st_size);
+    if (Taille % Page != 0) return true;
+    const bool CompteValide = GrandBoutiste(EnTete + 24, 4) == GrandBoutiste(EnTete + 92, 4);
+    return CompteValide && Taille < GrandBoutiste(EnTete + 28, 4) * Page;
+}
+
 // La base ouverte et prête dans le dossier vérifié ; l'état sinon.
 std::pair<BaseTenue, EtatBase> OuvrirDans(const std::string& Chemin,
                                           const DossierDeLIndex& Dossier) {
     if (!Dossier.BaseAcceptable()) return {nullptr, EtatBase::Inutilisable};
+    if (EstTronquee(Dossier)) return {nullptr, EtatBase::Abimee};
     sqlite3* Ouverte = nullptr;
     const int Code = sqlite3_open_v2(Chemin.c_str(), &Ouverte, DrapeauxOuverture, nullptr);
     BaseTenue Base(Ouverte);
@@ -166,8 +200,8 @@ bool Noter(sqlite3_stmt* Preparee, const NotesIndex::Nouvelle& Note, std::int64_
     for (const std::int64_t Champ :
          {static_cast<std::int64_t>(Cle.Taille), Cle.Modification, Cle.Changement,
           static_cast<std::int64_t>(Cle.Inode), static_cast<std::int64_t>(Cle.Peripherique),
-          Revision, Valeurs.Genre, Valeurs.Valeur, Valeurs.Milli, Valeurs.Decalage,
-          Valeurs.Origine, Note.Entree.Vu, ControleDe(Note.Chemin, Cle, Revision, Valeurs)})
+          Revision, Valeurs.Genre, Valeurs.Valeur, Valeurs.Milli, Valeurs.Decalage, Valeurs.Origine,
+          Note.Entree.Vu, ControleDe(Note.Chemin, Cle, Revision, Valeurs)})
         sqlite3_bind_int64(Preparee, Place++, Champ);
     return sqlite3_step(Preparee) == SQLITE_DONE;
 }
@@ -205,8 +239,7 @@ bool BaseIndex::Refaire() {
 }
 
 std::shared_ptr<const InstantaneIndex> BaseIndex::LireSous(const std::string& Racine,
-                                                           std::int64_t Jour,
-                                                           std::int64_t Debut) {
+                                                           std::int64_t Jour, std::int64_t Debut) {
     if (Base_ == nullptr) return nullptr;
     const std::string Prefixe = Racine.ends_with('/') ? Racine : Racine + "/";
     std::string Haut = Prefixe;
@@ -233,7 +266,8 @@ std::shared_ptr<const InstantaneIndex> BaseIndex::LireSous(const std::string& Ra
             Instantane->Ajouter(Chemin, *Entree);
     }
     if (Code != SQLITE_DONE) {
-        if (EstAbimee(Code) && Refaire()) return std::make_shared<const InstantaneIndex>(Jour, Debut);
+        if (EstAbimee(Code) && Refaire())
+            return std::make_shared<const InstantaneIndex>(Jour, Debut);
         return nullptr;
     }
     Instantane->Ranger();
@@ -241,11 +275,18 @@ std::shared_ptr<const InstantaneIndex> BaseIndex::LireSous(const std::string& Ra
 }
 
 void BaseIndex::Ecrire(const NotesIndex& Notes, std::int64_t Jour) {
-    if (Base_ == nullptr) return;
+    // Une base que l'écriture trouve abîmée (tronquée sans que la lecture ne le voie) est
+    // refaite, et les notes y sont écrites.
+    if (EstAbimee(EcrireUneFois(Notes, Jour)) && Refaire()) EcrireUneFois(Notes, Jour);
+}
+
+int BaseIndex::EcrireUneFois(const NotesIndex& Notes, std::int64_t Jour) {
+    if (Base_ == nullptr) return SQLITE_OK;
     const Reponse Entretien = Executer(Base_, "PRAGMA user_version");
     const bool Purger = Entretien.Code == SQLITE_OK && Entretien.Entier != Jour;
-    if (Notes.Vides() && !Purger) return;
-    if (Executer(Base_, "BEGIN IMMEDIATE").Code != SQLITE_OK) return;
+    if (EstAbimee(Entretien.Code)) return Entretien.Code;
+    if (Notes.Vides() && !Purger) return SQLITE_OK;
+    if (const int Debut = Executer(Base_, "BEGIN IMMEDIATE").Code; Debut != SQLITE_OK) return Debut;
     bool Reussi = true;
     const std::int64_t Revision = RevisionDuLecteur();
     if (const Requete Nouvelle = Preparer(Base_, Insertion)) {
@@ -270,7 +311,9 @@ void BaseIndex::Ecrire(const NotesIndex& Notes, std::int64_t Jour) {
         const std::string Version = "PRAGMA user_version = " + std::to_string(Jour);
         Reussi = Reussi && Executer(Base_, Version.c_str()).Code == SQLITE_OK;
     }
-    if (!Reussi || Executer(Base_, "COMMIT").Code != SQLITE_OK) Executer(Base_, "ROLLBACK");
+    const int Code = Reussi ? Executer(Base_, "COMMIT").Code : sqlite3_extended_errcode(Base_);
+    if (Code != SQLITE_OK) Executer(Base_, "ROLLBACK");
+    return Code;
 }
 
 void SupprimerIndex(const std::string& Chemin) {

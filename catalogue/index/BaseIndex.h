@@ -24,8 +24,8 @@ class BaseIndex {
 
     // Les entrées de la révision du lecteur dont le chemin est sous Racine (un chemin absolu) ;
     // rien quand elles ne peuvent pas être lues.
-    std::shared_ptr<const InstantaneIndex> LireSous(const std::string& Racine,
-                                                    std::int64_t Jour, std::int64_t Debut);
+    std::shared_ptr<const InstantaneIndex> LireSous(const std::string& Racine, std::int64_t Jour,
+                                                    std::int64_t Debut);
     // En une transaction, après une courte attente si un autre la tient ; abandonnée sur
     // toute faute. Retire aussi, une fois par jour, les entrées non vues depuis 180 jours.
     void Ecrire(const NotesIndex& Notes, std::int64_t Jour);
@@ -35,6 +35,8 @@ class BaseIndex {
         : Chemin_(std::move(Chemin)), Dossier_(std::move(Dossier)), Base_(Base) {}
     // Une base abîmée : retirée, puis une neuve à sa place.
     bool Refaire();
+    // Le code de SQLite de la première faute, SQLITE_OK sans faute.
+    int EcrireUneFois(const NotesIndex& Notes, std::int64_t Jour);
 
     std::string Chemin_;
     DossierDeLIndex Dossier_;

@@ -77,8 +77,8 @@ std::optional<DossierDeLIndex> DossierDeLIndex::Ouvrir(const std::string& Chemin
     catalogue::Descripteur Ouvert(Valeur);
     if (!Ouvert.Valide()) return std::nullopt;
     struct stat Etat;
-    if (fstat(Ouvert.Valeur(), &Etat) != 0 || !S_ISDIR(Etat.st_mode) ||
-        Etat.st_uid != geteuid() || (Etat.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (fstat(Ouvert.Valeur(), &Etat) != 0 || !S_ISDIR(Etat.st_mode) || Etat.st_uid != geteuid() ||
+        (Etat.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return std::nullopt;
     const bool Partage = EstSurUnPartage(Ouvert.Valeur());
     return DossierDeLIndex(std::move(Ouvert), Nom, Partage);

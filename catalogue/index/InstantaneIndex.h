@@ -52,7 +52,9 @@ class InstantaneIndex {
         std::size_t Longueur = 0;
         EntreeIndex Entree;
     };
-    std::string_view CheminDe(const Place& P) const { return {Chemins_.data() + P.Debut, P.Longueur}; }
+    std::string_view CheminDe(const Place& P) const {
+        return {Chemins_.data() + P.Debut, P.Longueur};
+    }
 
     std::int64_t Jour_;
     std::int64_t Debut_;

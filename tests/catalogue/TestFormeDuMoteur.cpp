@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // De la plus basse à la plus haute.
-const std::vector<std::string> Parties = {"systeme", "entetes",  "dates",    "annexes",
+const std::vector<std::string> Parties = {"systeme", "entetes", "dates",    "annexes",
                                           "index",   "lecture", "parcours", "sorties"};
 const std::string PorteDEntree = "Catalogue.h";
 

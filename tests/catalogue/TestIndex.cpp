@@ -2,11 +2,10 @@
 // photographies, les textes sont ceux d'un parcours sans index, et seuls les fichiers changés
 // sont ouverts.
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -36,7 +35,8 @@ void ReecrireUneDate(const std::string& Chemin, int Annee) {
     const std::regex Date(R"(\d{4}:\d\d:\d\d \d\d:\d\d:\d\d)");
     std::smatch Trouve;
     std::size_t Place = 0;
-    if (std::regex_search(Octets, Trouve, Date)) Place = static_cast<std::size_t>(Trouve.position());
+    if (std::regex_search(Octets, Trouve, Date))
+        Place = static_cast<std::size_t>(Trouve.position());
     const std::string Texte = std::to_string(Annee);
     const int Fichier = open(Chemin.c_str(), O_WRONLY);
     ASSERT_GE(Fichier, 0);
@@ -81,8 +81,7 @@ class ArbreChangeant {
     }
 
     int ReecrireSurPlace() {
-        ReecrireUneDate(Images_[Tirer(Images_.size())],
-                        static_cast<int>(1995 + Tirer(25)));
+        ReecrireUneDate(Images_[Tirer(Images_.size())], static_cast<int>(1995 + Tirer(25)));
         return 1;
     }
     int Echanger() {
@@ -103,16 +102,16 @@ class ArbreChangeant {
     }
     int Ajouter() {
         const std::string Source = Images_[Tirer(Images_.size())];
-        const std::string Copie = fs::path(Source).parent_path() /
-                                  ("ajout_" + std::to_string(Numero_++) + ".jpg");
+        const std::string Copie =
+            fs::path(Source).parent_path() / ("ajout_" + std::to_string(Numero_++) + ".jpg");
         fs::copy_file(Source, Copie);
         Images_.push_back(Copie);
         return 1;
     }
     int Renommer() {
         const std::size_t A = Tirer(Images_.size());
-        const std::string Nouveau = fs::path(Images_[A]).parent_path() /
-                                    ("renomme_" + std::to_string(Numero_++) + ".jpg");
+        const std::string Nouveau =
+            fs::path(Images_[A]).parent_path() / ("renomme_" + std::to_string(Numero_++) + ".jpg");
         fs::rename(Images_[A], Nouveau);
         Images_[A] = Nouveau;
         return 1;
