@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -140,17 +141,19 @@ bool EstTronquee(const DossierDeLIndex& Dossier) {
     if (!Base.Valide() || fstat(Base.Valeur(), &Etat) != 0 || !S_ISREG(Etat.st_mode)) return false;
     // Octets 16 et 17 : la taille d'une page (1 : 65 536) ; 24 et 92 : le compteur de
     // changements et celui pour lequel le nombre de pages (28) vaut.
-    unsigned char EnTete[100];
-    if (pread(Base.Valeur(), EnTete, sizeof EnTete, 0) != static_cast<ssize_t>(sizeof EnTete) ||
-        std::memcmp(EnTete, "SQLite format 3", 16) != 0)
+    std::array<unsigned char, 100> EnTete{};
+    if (pread(Base.Valeur(), EnTete.data(), EnTete.size(), 0) !=
+            static_cast<ssize_t>(EnTete.size()) ||
+        std::memcmp(EnTete.data(), "SQLite format 3", 16) != 0)
         return false;
-    const std::uint32_t Lue = GrandBoutiste(EnTete + 16, 2);
+    const std::uint32_t Lue = GrandBoutiste(EnTete.data() + 16, 2);
     const std::uint64_t Page = Lue == 1 ? 65536 : Lue;
     if (Page < 512) return false;
     const auto Taille = static_cast<std::uint64_t>(Etat.st_size);
     if (Taille % Page != 0) return true;
-    const bool CompteValide = GrandBoutiste(EnTete + 24, 4) == GrandBoutiste(EnTete + 92, 4);
-    return CompteValide && Taille < GrandBoutiste(EnTete + 28, 4) * Page;
+    const bool CompteValide =
+        GrandBoutiste(EnTete.data() + 24, 4) == GrandBoutiste(EnTete.data() + 92, 4);
+    return CompteValide && Taille < GrandBoutiste(EnTete.data() + 28, 4) * Page;
 }
 
 // La base ouverte et prête dans le dossier vérifié ; l'état sinon.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* NomDuDossier = "clicharbre";
 constexpr const char* NomDeLaBaseParDefaut = "index.sqlite";
 // Les fichiers que SQLite met à côté de la base.
-constexpr const char* SuffixesDesJournaux[] = {"", "-wal", "-shm", "-journal"};
+constexpr std::array<const char*, 4> SuffixesDesJournaux = {"", "-wal", "-shm", "-journal"};
 
 bool EstAbsolu(const char* Chemin) { return Chemin != nullptr && Chemin[0] == '/'; }
 

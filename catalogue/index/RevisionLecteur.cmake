@@ -10,8 +10,8 @@ foreach(Source IN LISTS Sources)
   string(APPEND Empreintes "${Relatif} ${Empreinte}\n")
 endforeach()
 string(SHA256 Revision "${Empreintes}")
-# 15 chiffres hexadécimaux : un entier positif d'une colonne SQLite.
-string(SUBSTRING "${Revision}" 0 15 Revision)
+# 7 chiffres hexadécimaux : un entier positif que SQLite range en 4 octets par ligne.
+string(SUBSTRING "${Revision}" 0 7 Revision)
 set(Texte "// Fait à la construction par catalogue/index/RevisionLecteur.cmake : ne pas modifier.\n")
 string(APPEND Texte "#pragma once\n\n#include <cstdint>\n\n")
 string(APPEND Texte "namespace catalogue {\n\ninline constexpr std::int64_t RevisionDesSources = 0x${Revision};\n\n}  // namespace catalogue\n")

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,8 +49,8 @@ void ReecrireUneDate(const std::string& Chemin, int Annee) {
         ASSERT_EQ(pwrite(Fichier, Texte.data(), 4, static_cast<off_t>(Place)), 4);
     }
     close(Fichier);
-    const timespec Dates[2] = {Avant.st_atim, Avant.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, Chemin.c_str(), Dates, 0), 0);
+    const std::array<timespec, 2> Dates = {Avant.st_atim, Avant.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, Chemin.c_str(), Dates.data(), 0), 0);
 }
 
 // L'arbre et ce que chaque changement y fait : les fichiers qu'il faut relire.
@@ -68,8 +69,8 @@ class ArbreChangeant {
             [this] { return Renommer(); },         [this] { return ChangerDeFuseau(); },
             [this] { return ChangerDeLocale(); }};
         const std::size_t Choix = Tirer(Changements.size());
-        static const char* const Noms[] = {"réécrire", "échanger", "supprimer", "ajouter",
-                                           "renommer", "fuseau",   "locale"};
+        static const std::array<const char*, 7> Noms = {
+            "réécrire", "échanger", "supprimer", "ajouter", "renommer", "fuseau", "locale"};
         Quoi = Noms[Choix];
         if (Images_.size() < 3 && Choix != 3) return Ajouter();
         return Changements[Choix]();
@@ -117,15 +118,15 @@ class ArbreChangeant {
         return 1;
     }
     int ChangerDeFuseau() {
-        static const char* const Fuseaux[] = {"UTC", "Europe/Paris", "America/New_York",
-                                              "Asia/Tokyo", "Pacific/Chatham"};
-        Fuseau_.emplace("TZ", Fuseaux[Tirer(std::size(Fuseaux))]);
+        static const std::array<const char*, 5> Fuseaux = {
+            "UTC", "Europe/Paris", "America/New_York", "Asia/Tokyo", "Pacific/Chatham"};
+        Fuseau_.emplace("TZ", Fuseaux[Tirer(Fuseaux.size())]);
         return 0;
     }
     int ChangerDeLocale() {
-        static const char* const Locales[] = {"C", "fr_FR.UTF-8", "en_US.UTF-8", "de_DE.UTF-8",
-                                              "ja_JP.UTF-8"};
-        Locale_.emplace("LC_ALL", Locales[Tirer(std::size(Locales))]);
+        static const std::array<const char*, 5> Locales = {"C", "fr_FR.UTF-8", "en_US.UTF-8",
+                                                           "de_DE.UTF-8", "ja_JP.UTF-8"};
+        Locale_.emplace("LC_ALL", Locales[Tirer(Locales.size())]);
         return 0;
     }
 
@@ -181,8 +182,8 @@ struct ChangementSournois {
 };
 
 void RemettreLaDate(const std::string& Chemin, const struct stat& Avant) {
-    const timespec Dates[2] = {Avant.st_atim, Avant.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, Chemin.c_str(), Dates, 0), 0);
+    const std::array<timespec, 2> Dates = {Avant.st_atim, Avant.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, Chemin.c_str(), Dates.data(), 0), 0);
 }
 
 struct stat EtatDe(const std::string& Chemin) {
@@ -242,7 +243,7 @@ const std::vector<ChangementSournois> ChangementsSournois = {
      1},
     {"arbre déplacé",
      [](const std::string& Racine, const std::vector<std::string>&) {
-         const std::string Ailleurs = Racine + "-deplace";
+         std::string Ailleurs = Racine + "-deplace";
          fs::rename(Racine, Ailleurs);
          return Ailleurs;
      },

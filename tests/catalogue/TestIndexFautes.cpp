@@ -1,12 +1,12 @@
 // Ce qui peut arriver à la base de l'index ou à son dossier ne change ni ne fait échouer un
 // parcours : ses textes sont ceux d'un parcours sans index, et rien n'est suivi hors du dossier.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
