@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "catalogue/SuiviDuParcours.h"
 #include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/entetes/FormatsImage.h"
+#include "catalogue/index/BaseIndex.h"
+#include "catalogue/index/EmplacementIndex.h"
 #include "catalogue/lecture/PolitiqueDesFils.h"
 #include "catalogue/lecture/ReserveDeFils.h"
 #include "catalogue/parcours/ArbreEnMemoire.h"
@@ -39,17 +43,33 @@ NomCatalogue NomDans(const ArbreEnMemoire& Arbre, const NomEnMemoire& Nom) {
     return {std::string_view(Arbre.Octets(Nom), Nom.Longueur), Arbre.Texte(Nom)};
 }
 
+// Le début du parcours pour l'index : son jour et l'instant, à l'horloge grossière du noyau
+// (celle des dates des fichiers), en nanosecondes.
+struct DebutPourLIndex {
+    std::int64_t Jour = 0;
+    std::int64_t Instant = 0;
+};
+
+DebutPourLIndex MaintenantPourLIndex() {
+    timespec Maintenant{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &Maintenant);
+    const auto Secondes = static_cast<std::int64_t>(Maintenant.tv_sec);
+    return {Secondes / 86400, Secondes * 1000000000 + Maintenant.tv_nsec};
+}
+
 // Seconde phase : chaque dossier, dans l'ordre du parcours, puis ses images, les dates
-// venant des fils dans ce même ordre, données à chaque sortie.
-void EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine, ReserveDeFils& Reserve,
-                 const OptionsCatalogue& Options, const SuiviCatalogue* Suivi, Progression& Compte,
-                 std::span<SortieCatalogue* const> Sorties) {
+// venant des fils dans ce même ordre, données à chaque sortie. Rend ce que l'index apprend.
+NotesIndex EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine,
+                       ReserveDeFils& Reserve, const OptionsCatalogue& Options,
+                       const SuiviCatalogue* Suivi, Progression& Compte,
+                       std::span<SortieCatalogue* const> Sorties,
+                       std::shared_ptr<const InstantaneIndex> Index) {
     const DebutDuParcours Debut{Arbre.ProfondeurMax(), Arbre.NombreDossiers(), Options.Format,
                                 Options.Source};
     for (SortieCatalogue* Sortie : Sorties) Sortie->Debut(Debut);
     const std::vector<std::uint32_t> Ordre = Arbre.OrdreDuParcours();
     DatesDesImages Dates(Arbre, Ordre, RetenusPar(Options), Reserve, Suivi,
-                         Options.AvantLectureImage, Options.Annexes);
+                         Options.AvantLectureImage, Options.Annexes, std::move(Index));
     // Les dossiers de la racine au dossier en cours : l'ordre du parcours passe chaque dossier
     // avant ses sous-dossiers.
     std::vector<NomCatalogue> Ascendance;
@@ -72,6 +92,7 @@ void EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine, Reserv
         ++Compte.DossiersLus;
         Signaler(Suivi, Compte);
     }
+    return Dates.PrendreNotes();
 }
 
 bool EstBlanc(std::string_view Texte) {
@@ -106,6 +127,8 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
         throw EDirectoryNotFoundException("Le dossier \"" + CheminPourMessage(Racine) +
                                           "\" est introuvable.");
     PrendreLeFuseau();
+    // Avant tout stat d'une image : un fichier changé depuis n'est pas noté.
+    const DebutPourLIndex Debut = MaintenantPourLIndex();
     const std::string Jeu = JeuDesNoms();
     const std::string_view OctetsRacine = NomDe(Racine);
     std::string TexteRacine;
@@ -119,8 +142,18 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
     ListerArbre(Arbre, Reserve, RetenusPar(Options), Suivi, Compte, Options.Annexes);
     Compte.Etape = Progression::Passe::Lecture;
     Compte.DossiersTotal = Arbre.NombreDossiers();
-    EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi, Compte, Sorties);
+    const std::unique_ptr<BaseIndex> Base =
+        Options.CheminIndex.empty() ? nullptr : BaseIndex::Ouvrir(Options.CheminIndex);
+    std::shared_ptr<const InstantaneIndex> Index =
+        Base ? Base->LireSous(Racine, Debut.Jour, Debut.Instant) : nullptr;
+    const NotesIndex Notes = EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi,
+                                         Compte, Sorties, std::move(Index));
+    if (Base) Base->Ecrire(Notes, Debut.Jour);
 }
+
+std::string CheminIndexParDefaut() { return CheminDeLIndexParDefaut(); }
+
+void ViderIndex(const std::string& Chemin) { SupprimerIndex(Chemin); }
 
 TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine, const OptionsCatalogue& Options,
                                  const SuiviCatalogue* Suivi) {

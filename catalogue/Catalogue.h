@@ -29,6 +29,13 @@ TextesCatalogue ListerImagesJpeg(const std::string& DossierRacine,
                                  const OptionsCatalogue& Options = {},
                                  const SuiviCatalogue* Suivi = nullptr);
 
+// Le fichier de l'index sous $XDG_CACHE_HOME/clicharbre/, sinon ~/.cache/clicharbre/ ; vide
+// quand aucun n'est connu. À donner dans OptionsCatalogue::CheminIndex.
+std::string CheminIndexParDefaut();
+// Supprime l'index de ce chemin (la base et ses journaux), sans suivre de lien ; rien à
+// supprimer n'est pas une faute, et rien n'est levé.
+void ViderIndex(const std::string& Chemin);
+
 // Profondeur la plus grande trouvée à partir d'un dossier (niveau de la passe : 0 pour la racine).
 int CalculerProfondeurMax(const std::string& DossierCourant, int NiveauCourant);
 

@@ -51,6 +51,10 @@ struct OptionsCatalogue {
     bool Source = false;
     // Donner aussi l'entrée de chaque ligne de la liste (pour la fenêtre).
     bool EntreesDesLignes = false;
+    // La base de l'index des dates lues (CheminIndexParDefaut) ; vide : aucun index, rien n'est
+    // lu ni écrit. Un fichier inchangé depuis qu'il y est noté n'est pas ouvert ; les textes
+    // sont ceux d'un parcours sans index.
+    std::string CheminIndex;
     // Pour les essais : appelée avant la lecture de chaque image, sur le fil qui la lit.
     std::function<void()> AvantLectureImage;
 };

@@ -13,15 +13,6 @@ namespace {
 
 enum class Etape { PriseDeVueSeule, AvecDateDuFichier };
 
-// La date du fichier, quand elle se convertit en heure locale ; sinon date inconnue.
-std::optional<DateTrouvee> DateDeModification(const EtatFichier& Etat) {
-    DateTrouvee Date = DateDInstant(static_cast<std::int64_t>(Etat.Modification.tv_sec),
-                                    static_cast<int>(Etat.Modification.tv_nsec / 1000000),
-                                    OrigineDate::DateDuFichier);
-    if (!EnHeureLocale(Date)) return std::nullopt;
-    return Date;
-}
-
 // Date d'un en-tête lu, sinon, si demandé, celle de la modification du fichier.
 std::optional<DateTrouvee> DateDeLEnTete(EnTeteImage EnTete, const EtatFichier& Etat,
                                          Etape Jusqua) {
@@ -83,6 +74,14 @@ FormatImage FormatDuNom(const std::string& NomFichier) {
 constexpr FormatsRetenus Toutes{true, true};
 
 }  // namespace
+
+std::optional<DateTrouvee> DateDeModification(const EtatFichier& Etat) {
+    DateTrouvee Date = DateDInstant(static_cast<std::int64_t>(Etat.Modification.tv_sec),
+                                    static_cast<int>(Etat.Modification.tv_nsec / 1000000),
+                                    OrigineDate::DateDuFichier);
+    if (!EnHeureLocale(Date)) return std::nullopt;
+    return Date;
+}
 
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier) {
     LecteurEnTete Lecteur;

@@ -16,6 +16,10 @@ namespace catalogue {
 
 class LecteurEnTete;
 
+// La date d'un fichier dont l'en-tête ne donne rien : celle de sa modification, quand elle se
+// convertit en heure locale ; sinon date inconnue. La seule règle, lu ou servi par l'index.
+std::optional<DateTrouvee> DateDeModification(const EtatFichier& Etat);
+
 // Date de prise de vue en heure locale ; rien quand l'en-tête n'en donne pas. Le format
 // est celui de l'extension du nom, JPEG pour un nom qui n'en a pas d'image.
 std::optional<DateHeure> LireDatePriseDeVue(const std::string& NomFichier);

@@ -1,6 +1,7 @@
 #include "catalogue/parcours/DatesDesImages.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "catalogue/annexes/DatesAnnexes.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/entetes/LecteurEnTete.h"
+#include "catalogue/index/CleFichier.h"
 #include "catalogue/lecture/BudgetDescripteurs.h"
 #include "catalogue/lecture/DateImage.h"
 #include "catalogue/lecture/LectureAnticipee.h"
@@ -53,10 +55,13 @@ class LotDImages : public Travail {
     // parcours (partage suspendu) ne lit rien de l'arbre, qui n'existe plus.
     // Annexes : celles du dossier (rien : aucune), AnneeMaxDesNoms : 0 quand les annexes ne
     // sont pas cherchées.
+    // Index : rien quand le parcours n'en a pas.
     LotDImages(std::string Chemin, std::vector<ImageAOuvrir> DuLot, FormatsRetenus Retenus,
                std::size_t Ouvertes, std::size_t Groupe, std::function<void()> AvantLecture,
-               std::shared_ptr<const AnnexesDuDossier> Annexes, int AnneeMaxDesNoms)
+               std::shared_ptr<const AnnexesDuDossier> Annexes, int AnneeMaxDesNoms,
+               std::shared_ptr<const InstantaneIndex> Index)
         : Images(CopierLesNoms(std::move(DuLot), NomsDuLot_)),
+          Index_(std::move(Index)),
           Chemin_(std::move(Chemin)),
           Retenus_(Retenus),
           Ouvertes_(Ouvertes),
@@ -72,20 +77,74 @@ class LotDImages : public Travail {
     const std::vector<ImageAOuvrir> Images;
     std::vector<std::optional<DateTrouvee>> Dates;
     bool Complet = false;  // faux : arrêté entre deux images
+    NotesIndex Notes;      // ce que le lot apprend à l'index
 
   protected:
     void Faire(OutilsDeLecture& Outils) override {
         if (Outils.Arreter()) return;
         const Descripteur Dossier = OuvrirLeDossier(Chemin_, Outils);
         Dates.resize(Images.size());
-        Complet = Outils.Anneau && Dossier.Valide() && Groupe_ > 1
+        PrendreDansLIndex(Dossier.Valeur());
+        Complet = ALire_.empty() ? true
+                  : Outils.Anneau && Dossier.Valide() && Groupe_ > 1
                       ? LireParGroupes(Dossier.Valeur(), Outils)
                       : LireUneAUne(Dossier.Valeur(), Outils);
-        if (Complet && AnneeMaxDesNoms_ != 0)
-            Complet = DaterParLesAnnexes(Dossier.Valeur(), Outils);
+        if (!Complet) return;
+        RangerLesLues();
+        if (AnneeMaxDesNoms_ != 0) Complet = DaterParLesAnnexes(Dossier.Valeur(), Outils);
     }
 
   private:
+    std::string CheminDe(const char* Nom) const {
+        std::string Chemin = Chemin_;
+        if (!Chemin.ends_with('/')) Chemin.push_back('/');
+        return Chemin.append(Nom);
+    }
+
+    // Un stat par image : celle que l'index connaît telle qu'elle est prend sa date sans être
+    // ouverte ; les autres sont à lire. Un lien est suivi comme l'ouverture le suivrait.
+    void PrendreDansLIndex(int Dossier) {
+        for (std::size_t I = 0; I < Images.size(); ++I) {
+            if (Index_ && PrendreUneDansLIndex(Dossier, I)) continue;
+            ALire_.push_back(Images[I]);
+            PlacesALire_.push_back(I);
+        }
+        DatesLues_.resize(ALire_.size());
+        EtatsLus_.resize(ALire_.size());
+    }
+
+    bool PrendreUneDansLIndex(int Dossier, std::size_t I) {
+        const unsigned char Type = Images[I].Type;
+        const int Suivre = Type == DT_REG || Type == DT_UNKNOWN ? AT_SYMLINK_NOFOLLOW : 0;
+        struct stat Vu;
+        if (fstatat(Dossier, Images[I].Nom, &Vu, Suivre) != 0) return false;
+        const EtatFichier Etat = EtatDe(Vu);
+        const std::optional<CleFichier> Cle = CleDe(Etat);
+        if (!Cle) return false;
+        const std::string Chemin = CheminDe(Images[I].Nom);
+        const EntreeIndex* Entree = Index_->Chercher(Chemin, *Cle);
+        if (Entree == nullptr) return false;
+        Dates[I] = Entree->DateEnTete ? Entree->DateEnTete : DateDeModification(Etat);
+        if (Index_->ARevoir(*Entree)) Notes.Revues.push_back(Chemin);
+        return true;
+    }
+
+    // Les dates lues à leur place ; et, pour l'index, ce que l'en-tête seul a donné d'un
+    // fichier ordinaire bien lu, avant que les annexes ne s'en mêlent.
+    void RangerLesLues() {
+        for (std::size_t K = 0; K < ALire_.size(); ++K) {
+            Dates[PlacesALire_[K]] = DatesLues_[K];
+            if (!Index_ || !EtatsLus_[K]) continue;
+            const std::optional<CleFichier> Cle = CleDe(*EtatsLus_[K]);
+            if (!Cle || !Index_->PeutNoter(*Cle)) continue;
+            std::optional<DateTrouvee> DeLEnTete = DatesLues_[K];
+            if (DeLEnTete && DeLEnTete->Origine == OrigineDate::DateDuFichier) DeLEnTete.reset();
+            if (!EstGardable(DeLEnTete)) continue;
+            Notes.Nouvelles.push_back(
+                {CheminDe(ALire_[K].Nom), EntreeIndex{*Cle, DeLEnTete, Index_->Jour()}});
+        }
+    }
+
     // Les noms mis bout à bout, chacun fini par son zéro, en une seule allocation.
     static std::vector<ImageAOuvrir> CopierLesNoms(std::vector<ImageAOuvrir> Images,
                                                    std::string& Noms) {
@@ -105,10 +164,12 @@ class LotDImages : public Travail {
 
     // L'image I depuis son début, ouverte ; sinon le chemin ordinaire, qui s'en tient à la
     // date du fichier quand il ne peut pas la lire.
+    // Un fichier ordinaire ouvert est noté avec ce que fstat en a dit à l'ouverture.
     std::optional<DateTrouvee> LireImage(const FichierOuvert& Image, int Dossier, std::size_t I,
                                          OutilsDeLecture& Outils) {
-        return LireDateImageApresOuverture(Image, Dossier, Images[I].Nom, Images[I].Type,
-                                           Images[I].Format, Retenus_, Outils.Lecteur);
+        if (Image.Fichier.Valide()) EtatsLus_[I] = Image.Etat;
+        return LireDateImageApresOuverture(Image, Dossier, ALire_[I].Nom, ALire_[I].Type,
+                                           ALire_[I].Format, Retenus_, Outils.Lecteur);
     }
 
     // Une image que son en-tête ne date pas : ses annexes, puis son nom, avant la date du
@@ -126,11 +187,11 @@ class LotDImages : public Travail {
     }
 
     bool LireUneAUne(int Dossier, OutilsDeLecture& Outils) {
-        LectureAnticipee Anticipation(Dossier, Images, Ouvertes_, Outils);
-        for (std::size_t I = 0; I < Images.size(); ++I) {
+        LectureAnticipee Anticipation(Dossier, ALire_, Ouvertes_, Outils);
+        for (std::size_t I = 0; I < ALire_.size(); ++I) {
             if (Outils.Arreter()) return false;
             if (AvantLecture_) AvantLecture_();
-            Dates[I] = LireImage(Anticipation.Prendre(I), Dossier, I, Outils);
+            DatesLues_[I] = LireImage(Anticipation.Prendre(I), Dossier, I, Outils);
         }
         return true;
     }
@@ -141,18 +202,18 @@ class LotDImages : public Travail {
     // d'habitude. Une image que le groupe n'a pu ouvrir (plus de descripteurs...) est reprise
     // seule, avec la patience du chemin ordinaire.
     bool LireParGroupes(int Dossier, OutilsDeLecture& Outils) {
-        LectureAnticipee Reprise(Dossier, Images, 1, Outils);
+        LectureAnticipee Reprise(Dossier, ALire_, 1, Outils);
         const std::size_t Groupe = std::min<std::size_t>(Groupe_, Outils.Anneau->Places());
         std::vector<std::size_t> Morceaux;
         Suites AProlonger;
         Suites Prolongees;
-        for (std::size_t Debut = 0; Debut < Images.size(); Debut += Groupe) {
+        for (std::size_t Debut = 0; Debut < ALire_.size(); Debut += Groupe) {
             if (Outils.Arreter()) return false;
-            const std::size_t Nombre = std::min(Groupe, Images.size() - Debut);
+            const std::size_t Nombre = std::min(Groupe, ALire_.size() - Debut);
             Morceaux.clear();
             for (std::size_t K = 0; K < Nombre; ++K)
-                Morceaux.push_back(MorceauDe(Images[Debut + K].Format));
-            LectureGroupee Lus(*Outils.Anneau, Dossier, std::span(Images).subspan(Debut, Nombre),
+                Morceaux.push_back(MorceauDe(ALire_[Debut + K].Format));
+            LectureGroupee Lus(*Outils.Anneau, Dossier, std::span(ALire_).subspan(Debut, Nombre),
                                Morceaux, Outils.TamponsDuGroupe);
             AProlonger.Vider();
             for (std::size_t K = 0; K < Nombre; ++K) {
@@ -160,10 +221,11 @@ class LotDImages : public Travail {
                 if (AvantLecture_) AvantLecture_();
                 const std::size_t I = Debut + K;
                 if (Lus[K].Fichier >= 0) {
+                    EtatsLus_[I] = Lus[K].Etat;
                     EssayerSurLeDebut(Lus, Debut, K, Outils, Suite::Essayer, AProlonger);
                     continue;
                 }
-                Dates[I] = LireImage(Reprise.Prendre(I), Dossier, I, Outils);
+                DatesLues_[I] = LireImage(Reprise.Prendre(I), Dossier, I, Outils);
             }
             while (!AProlonger.Images.empty()) {
                 Lus.Prolonger(AProlonger.Images, AProlonger.Jusqua);
@@ -198,11 +260,11 @@ class LotDImages : public Travail {
     void EssayerSurLeDebut(const LectureGroupee& Lus, std::size_t Debut, std::size_t K,
                            OutilsDeLecture& Outils, Suite Ensuite, Suites& AProlonger) {
         const std::size_t I = Debut + K;
-        const FormatImage Format = Images[I].Format;
+        const FormatImage Format = ALire_[I].Format;
         if (Ensuite == Suite::Essayer) {
             const DateSurLeDebut Essai = LireDateSurLeDebut(
                 Lus[K].Fichier, Format, Retenus_, Outils.Lecteur, Lus[K].Octets, Lus[K].Etat);
-            Dates[I] = Essai.Date;
+            DatesLues_[I] = Essai.Date;
             if (Essai.Manquant == 0) return;
             const std::size_t Jusqua = std::max(Essai.Manquant, 2 * Lus[K].Octets.size());
             if (Jusqua <= SuiteGroupeeMax) {
@@ -211,10 +273,17 @@ class LotDImages : public Travail {
                 return;
             }
         }
-        Dates[I] = LireDateImageOuverte(Lus[K].Fichier, Format, Retenus_, Outils.Lecteur,
-                                        Lus[K].Octets, Lus[K].Etat);
+        DatesLues_[I] = LireDateImageOuverte(Lus[K].Fichier, Format, Retenus_, Outils.Lecteur,
+                                             Lus[K].Octets, Lus[K].Etat);
     }
 
+    const std::shared_ptr<const InstantaneIndex> Index_;
+    // Les images que l'index n'a pas datées, leur place dans le lot, ce qui en est lu et, pour
+    // celles qu'un fichier ordinaire ouvert a données, son fstat.
+    std::vector<ImageAOuvrir> ALire_;
+    std::vector<std::size_t> PlacesALire_;
+    std::vector<std::optional<DateTrouvee>> DatesLues_;
+    std::vector<std::optional<EtatFichier>> EtatsLus_;
     const std::string Chemin_;
     const FormatsRetenus Retenus_;
     const std::size_t Ouvertes_;
@@ -227,14 +296,16 @@ class LotDImages : public Travail {
 DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,
                                FormatsRetenus Retenus, ReserveDeFils& Reserve,
                                const SuiviCatalogue* Suivi,
-                               const std::function<void()>& AvantLecture, bool AvecAnnexes)
+                               const std::function<void()>& AvantLecture, bool AvecAnnexes,
+                               std::shared_ptr<const InstantaneIndex> Index)
     : Arbre_(Arbre),
       Ordre_(Ordre),
       Retenus_(Retenus),
       Reserve_(Reserve),
       Suivi_(Suivi),
       AvantLecture_(AvantLecture),
-      AnneeMaxDesNoms_(AvecAnnexes ? AnneeSuivante() : 0) {
+      AnneeMaxDesNoms_(AvecAnnexes ? AnneeSuivante() : 0),
+      Index_(std::move(Index)) {
     const std::size_t Fils = Reserve.NombreDeFils();
     const std::size_t Descripteurs = DescripteursDuParcours();
     // Chaque fil tient son dossier, son anneau et les images qu'il ouvre d'avance : à eux
@@ -275,7 +346,7 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         const std::size_t Ouvertes = Reserve_.RequetesEnAttente() ? OuvertesParLot_ : 1;
         return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), Retenus_, Ouvertes,
                                             OuvertesParLot_, AvantLecture_, Dossier.Annexes,
-                                            AnneeMaxDesNoms_);
+                                            AnneeMaxDesNoms_, Index_);
     }
     return nullptr;
 }
@@ -307,7 +378,10 @@ std::optional<DateTrouvee> DatesDesImages::Suivante() {
     }
     Lot.RelancerSonErreur();
     if (!Lot.Complet) LeverArret();
-    return Lot.Dates[DansLePremier_++];
+    const std::optional<DateTrouvee> Date = Lot.Dates[DansLePremier_++];
+    // Fini et rendu en entier : ses notes ne bougent plus.
+    if (DansLePremier_ == Lot.Images.size()) Notes_.Prendre(std::move(EnCours_.front()->Notes));
+    return Date;
 }
 
 }  // namespace catalogue

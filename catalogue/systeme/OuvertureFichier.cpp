@@ -37,7 +37,12 @@ FichierOuvert SuivreSansOuvrir(int Dossier, const char* Nom) {
 }  // namespace
 
 EtatFichier EtatDe(const struct stat& Etat) {
-    return {Etat.st_mode, static_cast<std::uint64_t>(Etat.st_size), Etat.st_mtim};
+    return {Etat.st_mode,
+            static_cast<std::uint64_t>(Etat.st_size),
+            Etat.st_mtim,
+            Etat.st_ctim,
+            static_cast<std::uint64_t>(Etat.st_ino),
+            static_cast<std::uint64_t>(Etat.st_dev)};
 }
 
 std::optional<EtatFichier> EtatDe(int Fichier) {

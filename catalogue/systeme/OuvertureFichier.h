@@ -19,11 +19,15 @@ namespace catalogue {
 inline constexpr int DrapeauxOuvertureOrdinaire =
     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-// Ce que fstat a dit d'un fichier : de quoi borner sa lecture et le dater sans le redemander.
+// Ce que fstat a dit d'un fichier : de quoi borner sa lecture, le dater sans le redemander et
+// le reconnaître d'un parcours à l'autre (l'index).
 struct EtatFichier {
     mode_t Mode = 0;
     std::uint64_t Taille = 0;
     timespec Modification{};
+    timespec Changement{};  // st_ctim : toute écriture ou tout changement d'état la refait
+    std::uint64_t Inode = 0;
+    std::uint64_t Peripherique = 0;
 
     bool Ordinaire() const { return S_ISREG(Mode); }
 };

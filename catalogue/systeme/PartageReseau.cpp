@@ -36,4 +36,10 @@ bool EstSurUnPartage(const std::string& Dossier) {
     return TypeParmi(Systeme, MagiquesDistants);
 }
 
+bool EstSurUnPartage(int Descripteur) {
+    struct statfs Systeme;
+    if (fstatfs(Descripteur, &Systeme) != 0) return false;
+    return TypeParmi(Systeme, MagiquesDistants);
+}
+
 }  // namespace catalogue

@@ -7,5 +7,7 @@
 namespace catalogue {
 
 bool EstSurUnPartage(const std::string& Dossier);
+// Le même, pour un fichier ou un dossier ouvert.
+bool EstSurUnPartage(int Descripteur);
 
 }  // namespace catalogue

@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // De la plus basse à la plus haute.
-const std::vector<std::string> Parties = {"systeme", "entetes",  "dates",  "annexes",
-                                          "lecture", "parcours", "sorties"};
+const std::vector<std::string> Parties = {"systeme", "entetes", "dates",    "annexes",
+                                          "index",   "lecture", "parcours", "sorties"};
 const std::string PorteDEntree = "Catalogue.h";
 
 // Rang d'un chemin relatif à catalogue/ : celui de sa partie, -1 hors des parties.
