@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "catalogue/Catalogue.h"
+
 namespace {
 
 catalogue::OptionsCatalogue Reglages(const ReglagesParcours& Choix) {
@@ -15,6 +17,8 @@ catalogue::OptionsCatalogue Reglages(const ReglagesParcours& Choix) {
     Options.Annexes = Choix.Annexes;
     Options.Source = Choix.Source;
     Options.EntreesDesLignes = true;
+    // L'index des dates déjà lues, sans réglage : une image inchangée n'est pas relue.
+    Options.CheminIndex = catalogue::CheminIndexParDefaut();
     return Options;
 }
 

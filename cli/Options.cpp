@@ -85,12 +85,21 @@ constexpr std::string_view SourceDeLOption =
     "la liste et le CSV disent aussi d'où vient chaque date (EXIF, XMP, annexe XMP, nom "
     "du fichier…) ; le JSON le dit toujours";
 
+constexpr std::string_view SansIndexDeLOption =
+    "ne lit ni n'écrit l'index des dates déjà lues ; sans cette option, une image "
+    "inchangée depuis un parcours précédent n'est pas relue";
+
+constexpr std::string_view ViderIndexDeLOption =
+    "supprime l'index des dates déjà lues (sous $XDG_CACHE_HOME/clicharbre, sinon "
+    "~/.cache/clicharbre) et s'arrête";
+
 }  // namespace
 
 std::string TexteAide() {
     // Les explications commencent à la colonne 17, les lignes en font 76 au plus.
     return "Usage : clicharbre-cli [--csv FICHIER] [--json FICHIER] [-j N] [--tous-formats]\n"
-           "                       [--videos] [--annexes] [--source] DOSSIER\n"
+           "                       [--videos] [--annexes] [--source] [--sans-index] DOSSIER\n"
+           "       clicharbre-cli --vider-index\n"
            "Liste les images JPEG sous DOSSIER avec leur date de prise de vue.\n"
            "\n"
            "  --csv FICHIER  écrit aussi le catalogue CSV dans FICHIER ;\n"
@@ -112,6 +121,12 @@ std::string TexteAide() {
            "\n"
            "  --source       " +
            Habiller(SourceDeLOption, 17, 76) +
+           "\n"
+           "  --sans-index   " +
+           Habiller(SansIndexDeLOption, 17, 76) +
+           "\n"
+           "  --vider-index  " +
+           Habiller(ViderIndexDeLOption, 17, 76) +
            "\n"
            "  --help         affiche cette aide\n"
            "  --version      affiche la version\n"
@@ -143,6 +158,10 @@ ResultatOptions LireOptions(const std::vector<std::string>& Arguments) {
             Lues.Annexes = true;
         } else if (Argument == "--source") {
             Lues.Source = true;
+        } else if (Argument == "--sans-index") {
+            Lues.SansIndex = true;
+        } else if (Argument == "--vider-index") {
+            Lues.Action = Options::Action::ViderIndex;
         } else if (Argument == "--csv") {
             if (I + 1 >= Arguments.size())
                 return {std::nullopt, "l'option --csv demande un nom de fichier"};
@@ -166,6 +185,11 @@ ResultatOptions LireOptions(const std::vector<std::string>& Arguments) {
         } else {
             return {std::nullopt, "option inconnue : " + Argument};
         }
+    }
+    if (Lues.Action == Options::Action::ViderIndex) {
+        if (!Dossiers.empty() || Lues.FichierCSV || Lues.FichierJSON)
+            return {std::nullopt, "l'option --vider-index s'emploie seule"};
+        return {Lues, {}};
     }
     if (Dossiers.empty()) return {std::nullopt, "il manque le dossier à cataloguer"};
     if (Dossiers.size() > 1) return {std::nullopt, "un seul dossier à la fois"};

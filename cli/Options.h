@@ -11,15 +11,16 @@ namespace cli {
 enum class CodeSortie : int { Succes = 0, Erreur = 1, Usage = 2 };
 
 struct Options {
-    enum class Action { Catalogue, Aide, Version } Action = Action::Catalogue;
+    enum class Action { Catalogue, Aide, Version, ViderIndex } Action = Action::Catalogue;
     std::string Dossier;
     std::optional<std::string> FichierCSV;   // "-" : le texte CSV sur la sortie standard
     std::optional<std::string> FichierJSON;  // "-" : les lignes JSON sur la sortie standard
     std::size_t FilsDeLecture = 0;           // 0 : le moteur choisit
     bool TousFormats = false;                // sinon, les seuls JPEG
     bool Videos = false;
-    bool Annexes = false;  // sans date dans l'en-tête : annexes, puis nom du fichier
-    bool Source = false;   // la source de chaque date dans la liste et le CSV
+    bool Annexes = false;    // sans date dans l'en-tête : annexes, puis nom du fichier
+    bool Source = false;     // la source de chaque date dans la liste et le CSV
+    bool SansIndex = false;  // ni lire ni écrire l'index des dates déjà lues
 };
 
 struct ResultatOptions {

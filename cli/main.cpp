@@ -113,6 +113,7 @@ CodeSortie Cataloguer(const cli::Options& Options) {
         Reglages.Videos = Options.Videos;
         Reglages.Annexes = Options.Annexes;
         Reglages.Source = Options.Source;
+        if (!Options.SansIndex) Reglages.CheminIndex = catalogue::CheminIndexParDefaut();
         catalogue::Cataloguer(Options.Dossier, Sorties, Reglages, &Suivi);
     }
     if (Options.FichierCSV && Sortie != SurLaSortie::Csv)
@@ -142,6 +143,9 @@ CodeSortie Executer(const std::vector<std::string>& Arguments) {
             return FinirLaSortie(Ecrire(stdout, cli::TexteAide()));
         case cli::Options::Action::Version:
             return FinirLaSortie(Ecrire(stdout, "clicharbre-cli " CLICHARBRE_VERSION "\n"));
+        case cli::Options::Action::ViderIndex:
+            catalogue::ViderIndex(catalogue::CheminIndexParDefaut());
+            return CodeSortie::Succes;
         case cli::Options::Action::Catalogue:
             break;
     }

@@ -17,7 +17,7 @@ _clicharbre_cli() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--csv --json --fils -j --tous-formats --videos --annexes --source --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--csv --json --fils -j --tous-formats --videos --annexes --source --sans-index --vider-index --help --version' -- "$cur"))
         return
     fi
     _filedir -d

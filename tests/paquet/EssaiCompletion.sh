@@ -15,7 +15,7 @@ touch "$arbre/catalogue.csv" "$arbre/image.jpg"
 cd "$arbre"
 
 cas=(
-  "--|--annexes --csv --fils --help --json --source --tous-formats --version --videos"
+  "--|--annexes --csv --fils --help --json --sans-index --source --tous-formats --version --videos --vider-index"
   "--t|--tous-formats"
   "|Pays Photos"
   "P|Pays Photos"
