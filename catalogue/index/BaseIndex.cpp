@@ -101,6 +101,10 @@ EtatBase PreparerLaBase(sqlite3* Base, bool SurUnPartage) {
     sqlite3_busy_timeout(Base, AttenteMs);
     sqlite3_db_config(Base, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(Base, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Le journal WAL est reversé dans la base par le point de contrôle automatique d'une
+    // écriture, pas à chaque fermeture : sinon chaque parcours recopie ses pages et attend
+    // le disque deux fois de plus.
+    sqlite3_db_config(Base, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // La première lecture de l'en-tête : une base abîmée le dit ici.
     Reponse Mode = Executer(Base, "PRAGMA journal_mode");
     if (Mode.Code != SQLITE_OK) return Qualifier(Mode.Code);
