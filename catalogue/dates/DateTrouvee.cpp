@@ -1,15 +1,28 @@
 #include "catalogue/dates/DateTrouvee.h"
 
 #include <ctime>
+#include <mutex>
+#include <shared_mutex>
 
 namespace catalogue {
 
 namespace {
 
+// Deux parcours à la fois dans un même processus : l'un relit le fuseau (tzset libère ses
+// anciennes règles) pendant que les fils de l'autre convertissent des instants. La glibc
+// les ordonne par un verrou que ThreadSanitizer ne voit pas ; celui-ci le dit en clair.
+std::shared_mutex& VerrouDuFuseau() {
+    static std::shared_mutex Verrou;
+    return Verrou;
+}
+
 std::optional<HeureLocale> HeureLocaleDeInstant(std::int64_t SecondesUnix, int Milliseconde) {
     const auto Instant = static_cast<std::time_t>(SecondesUnix);
     std::tm Local{};
-    if (localtime_r(&Instant, &Local) == nullptr) return std::nullopt;
+    {
+        const std::shared_lock Lecture(VerrouDuFuseau());
+        if (localtime_r(&Instant, &Local) == nullptr) return std::nullopt;
+    }
     HeureLocale Resultat;
     DateHeure& Date = Resultat.Date;
     Date.Annee = Local.tm_year + 1900;
@@ -76,6 +89,9 @@ std::optional<HeureLocale> EnHeureLocale(const DateTrouvee& Date) {
     return std::nullopt;
 }
 
-void PrendreLeFuseau() { tzset(); }
+void PrendreLeFuseau() {
+    const std::unique_lock Ecriture(VerrouDuFuseau());
+    tzset();
+}
 
 }  // namespace catalogue
