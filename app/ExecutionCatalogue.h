@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ class ExecutionCatalogue : public QObject {
         TexteIndexe TexteMemo;      // la liste arborescente, prête pour Memo1
         std::string TexteCSV;       // vide après une erreur
         std::string Entrees;        // l'entrée de chaque ligne de la liste (SortieEntrees)
+        std::uint64_t Images = 0;   // lignes d'image (ou de vidéo) de la liste
+        std::uint64_t Dossiers = 0;  // lignes de dossier, la racine comprise
         std::exception_ptr Erreur;  // nul : le parcours a réussi
     };
 

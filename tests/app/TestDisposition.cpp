@@ -191,7 +191,8 @@ class TestDisposition : public QObject {
         QCOMPARE(Enregistrer.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(Enregistrer.nameFilters(), QStringList{u"Fichier CSV (*.csv)"_qs});
         QCOMPARE(Enregistrer.defaultSuffix(), u"csv"_qs);
-        QVERIFY(Enregistrer.testOption(QFileDialog::DontConfirmOverwrite));
+        // Qt demande avant de remplacer un fichier qui existe.
+        QVERIFY(!Enregistrer.testOption(QFileDialog::DontConfirmOverwrite));
         // Les dialogues de Qt, dont les textes viennent de sa traduction française.
         QVERIFY(Enregistrer.testOption(QFileDialog::DontUseNativeDialog));
         QVERIFY(Fenetre.FileOpenDialog1->testOption(QFileDialog::DontUseNativeDialog));
