@@ -29,7 +29,8 @@ BarreRecherche::BarreRecherche(VueListe& Vue, QWidget* Parent) : QWidget(Parent)
     BoutonFermer->setToolTip(QStringLiteral("Échap"));
     Disposition->addWidget(BoutonFermer);
 
-    connect(BoutonSuivant, &QPushButton::clicked, this, [this] { Chercher(SensRecherche::Suivant); });
+    connect(BoutonSuivant, &QPushButton::clicked, this,
+            [this] { Chercher(SensRecherche::Suivant); });
     connect(BoutonPrecedent, &QPushButton::clicked, this,
             [this] { Chercher(SensRecherche::Precedent); });
     connect(BoutonFermer, &QPushButton::clicked, this, &BarreRecherche::Fermer);

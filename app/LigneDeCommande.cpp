@@ -95,8 +95,7 @@ std::optional<int> RepondreSansFenetre(const DemandeDemarrage& Demande) {
         case DemandeDemarrage::Action::Version:
             return Ecrire(stdout, "clicharbre " CLICHARBRE_VERSION "\n") ? 0 : 1;
         case DemandeDemarrage::Action::Erreur:
-            Ecrire(stderr, "clicharbre : " + Demande.Erreur +
-                               "\nEssayez « clicharbre --help ».\n");
+            Ecrire(stderr, "clicharbre : " + Demande.Erreur + "\nEssayez « clicharbre --help ».\n");
             return 2;
     }
     return 2;

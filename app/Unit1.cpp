@@ -77,8 +77,7 @@ QString NomAffichable(const std::string& Chemin) {
 QUrl AdresseDuChemin(const std::string& Chemin) {
     const QString Nom = NomAffichable(Chemin);
     if (QFile::encodeName(Nom).toStdString() == Chemin) return QUrl::fromLocalFile(Nom);
-    return QUrl::fromEncoded("file://" +
-                             QByteArray::fromStdString(Chemin).toPercentEncoding("/"));
+    return QUrl::fromEncoded("file://" + QByteArray::fromStdString(Chemin).toPercentEncoding("/"));
 }
 
 // Le dossier d'un glisser-déposer : le premier fichier local ; pour un fichier, son dossier.
@@ -282,8 +281,8 @@ void TForm1::LancerParcours(const std::string& Dossier) {
     // Le compte du catalogue d'avant ne dit rien de celui qui commence.
     Resume_.clear();
     try {
-        Execution_ = new ExecutionCatalogue(Interactions_.ListerImages, Dossier,
-                                            ReglagesDesCases(), this);
+        Execution_ =
+            new ExecutionCatalogue(Interactions_.ListerImages, Dossier, ReglagesDesCases(), this);
         connect(Execution_, &ExecutionCatalogue::Progression, this,
                 [this](const catalogue::Progression& Etat) {
                     Evenement([&, this] { AfficherProgression(Etat); });

@@ -14,13 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScopeGuard>
-#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <array>
 #include <cerrno>
@@ -514,9 +514,9 @@ class TestCommandes : public QObject {
                  qPrintable(Boutons[0]));
         QVERIFY(AncienApresNon);
         QVERIFY(OuvertApresNon);
-        QCOMPARE(Octets(LireOctets(Fichier)),
-                 Octets(catalogue::EncoderTexteCSV(CSVGlobal,
-                                                   catalogue::JeuDeCaracteresUtilisateur())));
+        QCOMPARE(
+            Octets(LireOctets(Fichier)),
+            Octets(catalogue::EncoderTexteCSV(CSVGlobal, catalogue::JeuDeCaracteresUtilisateur())));
         QCOMPARE(E.T.Messages.size(), 1);
         QCOMPARE(E.T.Messages[0].Texte, Enregistre);
 
@@ -557,8 +557,8 @@ class TestCommandes : public QObject {
             << QByteArray("fr_FR.UTF-8") << 0 << 1 << u"0 image dans 1 dossier"_qs;
         QTest::newRow("anglais") << QByteArray("en_US.UTF-8") << 1234 << 2
                                  << u"1,234 images dans 2 dossiers"_qs;
-        QTest::newRow("C, sans groupes") << QByteArray("C") << 1234 << 2
-                                         << u"1234 images dans 2 dossiers"_qs;
+        QTest::newRow("C, sans groupes")
+            << QByteArray("C") << 1234 << 2 << u"1234 images dans 2 dossiers"_qs;
     }
 
     void resumeGroupeSelonLaLocale() {

@@ -75,7 +75,8 @@ class TestDepotEtOuverture : public QObject {
         FenetreEssai E;
         TForm1& Fenetre = *E.Fenetre;
         QVERIFY(E.Montrer(FenetreEssai::Attente::Exposee));
-        const QString Attendu = Catalogue.isEmpty() ? E.Racine.path() : E.Racine.filePath(Catalogue);
+        const QString Attendu =
+            Catalogue.isEmpty() ? E.Racine.path() : E.Racine.filePath(Catalogue);
         QSignalSpy Fin(&Fenetre, &TForm1::FinParcours);
         // Une adresse du réseau avant le fichier local : elle est passée.
         QVERIFY(Deposer(Fenetre, {QUrl(u"https://exemple.invalid/photo.jpg"_qs),
@@ -124,7 +125,8 @@ class TestDepotEtOuverture : public QObject {
         QTest::addColumn<bool>("AuClavier");
         for (const bool Clavier : {false, true}) {
             const char* Geste = Clavier ? "Entrée" : "double clic";
-            QTest::addRow("image, %s", Geste) << u"plage.jpg"_qs << u"vacances/plage.jpg"_qs << Clavier;
+            QTest::addRow("image, %s", Geste)
+                << u"plage.jpg"_qs << u"vacances/plage.jpg"_qs << Clavier;
             QTest::addRow("image accentuée, %s", Geste)
                 << u"Ölbaum.jpeg"_qs << u"vacances/été/Ölbaum.jpeg"_qs << Clavier;
             QTest::addRow("dossier, %s", Geste) << u"été"_qs << u"vacances/été"_qs << Clavier;
@@ -214,8 +216,8 @@ class TestDepotEtOuverture : public QObject {
         QTest::mouseDClick(Fenetre.Memo1->viewport(), Qt::LeftButton, {},
                            PointDeLaLigne(Fenetre, *Ligne));
         QCOMPARE(E.T.Messages.size(), 1);
-        QCOMPARE(E.T.Messages[0].Texte, u"Impossible d'ouvrir «\u00A0%1\u00A0»."_qs.arg(
-                                            E.Racine.filePath(u"a.jpg"_qs)));
+        QCOMPARE(E.T.Messages[0].Texte,
+                 u"Impossible d'ouvrir «\u00A0%1\u00A0»."_qs.arg(E.Racine.filePath(u"a.jpg"_qs)));
         QCOMPARE(E.T.Messages[0].Icone, QMessageBox::Warning);
         QCOMPARE(E.T.Messages[0].Titre, TitreApplication());
     }

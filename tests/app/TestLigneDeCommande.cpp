@@ -57,8 +57,8 @@ class TestLigneDeCommande : public QObject {
         QTest::addColumn<QString>("Dossier");
         QTest::addColumn<QString>("Erreur");
         QTest::newRow("rien") << QStringList{} << Action::Fenetre << QString() << QString();
-        QTest::newRow("un dossier") << QStringList{u"Photos"_qs} << Action::Fenetre << u"Photos"_qs
-                                    << QString();
+        QTest::newRow("un dossier")
+            << QStringList{u"Photos"_qs} << Action::Fenetre << u"Photos"_qs << QString();
         QTest::newRow("aide") << QStringList{u"--help"_qs} << Action::Aide << QString()
                               << QString();
         QTest::newRow("aide courte, après un dossier")
@@ -66,8 +66,8 @@ class TestLigneDeCommande : public QObject {
         QTest::newRow("version") << QStringList{u"--version"_qs} << Action::Version << QString()
                                  << QString();
         QTest::newRow("options de Qt et leurs valeurs")
-            << QStringList{u"-platform"_qs, u"offscreen"_qs, u"-style=Fusion"_qs,
-                           u"-reverse"_qs, u"-display"_qs, u":1"_qs, u"Photos"_qs}
+            << QStringList{u"-platform"_qs, u"offscreen"_qs, u"-style=Fusion"_qs, u"-reverse"_qs,
+                           u"-display"_qs,  u":1"_qs,        u"Photos"_qs}
             << Action::Fenetre << u"Photos"_qs << QString();
         QTest::newRow("un dossier qui commence par un tiret, après --")
             << QStringList{u"--"_qs, u"-Photos"_qs} << Action::Fenetre << u"-Photos"_qs
@@ -77,8 +77,9 @@ class TestLigneDeCommande : public QObject {
         QTest::newRow("option de Qt sans sa valeur")
             << QStringList{u"-platform"_qs} << Action::Erreur << QString()
             << u"l'option -platform demande une valeur"_qs;
-        QTest::newRow("deux dossiers") << QStringList{u"a"_qs, u"b"_qs} << Action::Erreur
-                                       << QString() << u"un seul dossier à la fois (« a », puis « b »)"_qs;
+        QTest::newRow("deux dossiers")
+            << QStringList{u"a"_qs, u"b"_qs} << Action::Erreur << QString()
+            << u"un seul dossier à la fois (« a », puis « b »)"_qs;
     }
 
     void lecture() {

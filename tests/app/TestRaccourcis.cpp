@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Essais.h"
@@ -38,8 +39,8 @@ ListeurImages ListeurConnu() {
               const catalogue::SuiviCatalogue*) {
         catalogue::TextesCatalogue Textes;
         Textes.TXT = ListeConnue;
-        static constexpr char Entrees[] = "/\0Plage.jpg\0plage-2.JPG\0Été/\0été.jpg";
-        Textes.Entrees.assign(Entrees, sizeof Entrees);
+        using namespace std::string_view_literals;
+        Textes.Entrees = "/\0Plage.jpg\0plage-2.JPG\0Été/\0été.jpg\0"sv;
         return Textes;
     };
 }
@@ -162,30 +163,29 @@ class TestRaccourcis : public QObject {
         QTest::addColumn<PositionTexte>("Debut");
         const auto S = SensRecherche::Suivant;
         const auto P = SensRecherche::Precedent;
-        QTest::newRow("dès le départ") << u"racine"_qs << PositionTexte{0, 0} << S << true
-                                       << PositionTexte{0, 0};
-        QTest::newRow("casse ignorée") << u"JPG"_qs << PositionTexte{0, 0} << S << true
-                                       << PositionTexte{1, 10};
-        QTest::newRow("la suivante") << u"jpg"_qs << PositionTexte{1, 11} << S << true
-                                     << PositionTexte{2, 12};
-        QTest::newRow("accents, casse ignorée") << u"ÉTÉ.JPG"_qs << PositionTexte{0, 0} << S
-                                                << true << PositionTexte{4, 4};
-        QTest::newRow("reprise au début") << u"plage"_qs << PositionTexte{3, 0} << S << true
-                                          << PositionTexte{1, 4};
-        QTest::newRow("la précédente") << u"jpg"_qs << PositionTexte{4, 0} << P << true
-                                       << PositionTexte{2, 12};
+        QTest::newRow("dès le départ")
+            << u"racine"_qs << PositionTexte{0, 0} << S << true << PositionTexte{0, 0};
+        QTest::newRow("casse ignorée")
+            << u"JPG"_qs << PositionTexte{0, 0} << S << true << PositionTexte{1, 10};
+        QTest::newRow("la suivante")
+            << u"jpg"_qs << PositionTexte{1, 11} << S << true << PositionTexte{2, 12};
+        QTest::newRow("accents, casse ignorée")
+            << u"ÉTÉ.JPG"_qs << PositionTexte{0, 0} << S << true << PositionTexte{4, 4};
+        QTest::newRow("reprise au début")
+            << u"plage"_qs << PositionTexte{3, 0} << S << true << PositionTexte{1, 4};
+        QTest::newRow("la précédente")
+            << u"jpg"_qs << PositionTexte{4, 0} << P << true << PositionTexte{2, 12};
         QTest::newRow("précédente sur la même ligne")
             << u"0"_qs << PositionTexte{1, 21} << P << true << PositionTexte{1, 19};
-        QTest::newRow("reprise à la fin") << u"jpg"_qs << PositionTexte{0, 0} << P << true
-                                          << PositionTexte{4, 8};
+        QTest::newRow("reprise à la fin")
+            << u"jpg"_qs << PositionTexte{0, 0} << P << true << PositionTexte{4, 8};
         QTest::newRow("la ligne de départ, au retour")
             << u"Racine"_qs << PositionTexte{0, 1} << S << true << PositionTexte{0, 0};
-        QTest::newRow("introuvable") << u"hiver"_qs << PositionTexte{2, 3} << S << false
-                                     << PositionTexte{};
-        QTest::newRow("fin de ligne") << u"Racine\n"_qs << PositionTexte{0, 0} << S << false
-                                      << PositionTexte{};
-        QTest::newRow("vide") << QString() << PositionTexte{0, 0} << S << false
-                              << PositionTexte{};
+        QTest::newRow("introuvable")
+            << u"hiver"_qs << PositionTexte{2, 3} << S << false << PositionTexte{};
+        QTest::newRow("fin de ligne")
+            << u"Racine\n"_qs << PositionTexte{0, 0} << S << false << PositionTexte{};
+        QTest::newRow("vide") << QString() << PositionTexte{0, 0} << S << false << PositionTexte{};
     }
 
     void chercherDansLaListe() {
