@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -20,6 +21,21 @@ catalogue::OptionsCatalogue Reglages(const ReglagesParcours& Choix) {
     // L'index des dates déjà lues, sans réglage : une image inchangée n'est pas relue.
     Options.CheminIndex = catalogue::CheminIndexParDefaut();
     return Options;
+}
+
+// Une entrée de dossier finit par « / », une entrée d'image non ; chacune finit par un NUL.
+void CompterLesEntrees(ExecutionCatalogue::Resultat& Sortie) {
+    const std::string_view Entrees = Sortie.Entrees;
+    std::size_t Debut = 0;
+    while (Debut < Entrees.size()) {
+        std::size_t Fin = Entrees.find('\0', Debut);
+        if (Fin == std::string_view::npos) Fin = Entrees.size();
+        if (Fin > Debut && Entrees[Fin - 1] == '/')
+            ++Sortie.Dossiers;
+        else
+            ++Sortie.Images;
+        Debut = Fin + 1;
+    }
 }
 
 // Fils de parcours encore en vie après la fin de leur fenêtre.
@@ -96,6 +112,7 @@ void ExecutionCatalogue::Executer(const std::shared_ptr<Partage>& Commun) noexce
             Commun->Lister(Commun->DossierRacine, Commun->Options, &Suivi);
         Sortie.TexteCSV = std::move(Textes.CSV);
         Sortie.Entrees = std::move(Textes.Entrees);
+        CompterLesEntrees(Sortie);
         // L'index des lignes se fait ici pour ne pas figer la fenêtre sur une longue liste ;
         // le texte lui-même passe sans copie.
         Sortie.TexteMemo = TexteIndexe(std::move(Textes.TXT));

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -25,10 +26,12 @@ class ExecutionCatalogue : public QObject {
 
   public:
     struct Resultat {
-        TexteIndexe TexteMemo;      // la liste arborescente, prête pour Memo1
-        std::string TexteCSV;       // vide après une erreur
-        std::string Entrees;        // l'entrée de chaque ligne de la liste (SortieEntrees)
-        std::exception_ptr Erreur;  // nul : le parcours a réussi
+        TexteIndexe TexteMemo;       // la liste arborescente, prête pour Memo1
+        std::string TexteCSV;        // vide après une erreur
+        std::string Entrees;         // l'entrée de chaque ligne de la liste (SortieEntrees)
+        std::uint64_t Images = 0;    // lignes d'image (ou de vidéo) de la liste
+        std::uint64_t Dossiers = 0;  // lignes de dossier, la racine comprise
+        std::exception_ptr Erreur;   // nul : le parcours a réussi
     };
 
     // Attente la plus longue du fil à la destruction : un fil bloqué dans le noyau (partage

@@ -1,21 +1,16 @@
 #include "app/Interactions.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUrl>
 
 #include "app/SelecteurDossier.h"
 
 namespace {
-
-std::optional<QString> MontrerFichier(QFileDialog& Dialogue) {
-    if (Dialogue.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList Noms = Dialogue.selectedFiles();
-    if (Noms.isEmpty()) return std::nullopt;
-    return Noms.first();
-}
 
 // Une boîte au texte court (« Enregistré ! ») serait plus étroite que sa légende, que le
 // gestionnaire de fenêtres couperait : la barre de titre, en gras, porte aussi ses boutons.
@@ -45,6 +40,13 @@ void MontrerBoite(QWidget* Fenetre, const QString& Titre, const QString& Texte,
 
 }  // namespace
 
+std::optional<QString> MontrerDialogueFichier(QFileDialog& Dialogue) {
+    if (Dialogue.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList Noms = Dialogue.selectedFiles();
+    if (Noms.isEmpty()) return std::nullopt;
+    return Noms.first();
+}
+
 std::optional<QString> MontrerSelecteur(SelecteurDossier& Dialogue) {
     if (Dialogue.exec() != QDialog::Accepted) return std::nullopt;
     const QString Dossier = Dialogue.DossierChoisi();
@@ -55,5 +57,6 @@ std::optional<QString> MontrerSelecteur(SelecteurDossier& Dialogue) {
 }
 
 InteractionsFenetre InteractionsReelles() {
-    return {MontrerSelecteur, MontrerFichier, MontrerBoite, catalogue::ListerImagesJpeg};
+    return {MontrerSelecteur, MontrerDialogueFichier, MontrerBoite, catalogue::ListerImagesJpeg,
+            [](const QUrl& Adresse) { return QDesktopServices::openUrl(Adresse); }};
 }

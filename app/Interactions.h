@@ -11,6 +11,7 @@
 #include "catalogue/Catalogue.h"
 
 class QFileDialog;
+class QUrl;
 class QWidget;
 class SelecteurDossier;
 
@@ -20,6 +21,9 @@ using AfficheurMessage = std::function<void(QWidget* Fenetre, const QString& Tit
 // Montrent le dialogue ; rien quand l'utilisateur annule.
 using DemandeDossier = std::function<std::optional<QString>(SelecteurDossier& Dialogue)>;
 using DemandeNom = std::function<std::optional<QString>(QFileDialog& Dialogue)>;
+// Ouvre un fichier ou un dossier avec le programme que le bureau lui associe ; faux si le
+// bureau n'a pu le lancer.
+using OuvreurBureau = std::function<bool(const QUrl& Adresse)>;
 // Même contrat que catalogue::ListerImagesJpeg, appelé sur le fil de travail.
 using ListeurImages = std::function<catalogue::TextesCatalogue(
     const std::string& DossierRacine, const catalogue::OptionsCatalogue& Options,
@@ -30,9 +34,12 @@ struct InteractionsFenetre {
     DemandeNom DemanderFichier;
     AfficheurMessage AfficherMessage;
     ListeurImages ListerImages;
+    OuvreurBureau OuvrirAvecLeBureau;
 };
 
 // Les vrais dialogues, les vraies boîtes et le vrai moteur.
 InteractionsFenetre InteractionsReelles();
 // Le vrai sélecteur de dossier, seul (les tests le pilotent par ses propres éléments).
 std::optional<QString> MontrerSelecteur(SelecteurDossier& Dialogue);
+// Le vrai dialogue d'enregistrement, seul, pour la même raison.
+std::optional<QString> MontrerDialogueFichier(QFileDialog& Dialogue);

@@ -18,6 +18,20 @@ SelecteurDossier::SelecteurDossier(QWidget* Parent) : DialogueFichiers(Parent) {
     // La forme Qt d'un sélecteur de dossiers : les fichiers n'y figurent pas.
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly);
+    PlacesDeQt_ = sidebarUrls();
+}
+
+void SelecteurDossier::ProposerRecents(const QStringList& Dossiers) {
+    QStringList Existants;
+    QList<QUrl> Places = PlacesDeQt_;
+    for (const QString& Dossier : Dossiers) {
+        if (!QFileInfo(Dossier).isDir()) continue;
+        Existants.append(Dossier);
+        const QUrl Adresse = QUrl::fromLocalFile(Dossier);
+        if (!Places.contains(Adresse)) Places.append(Adresse);
+    }
+    setSidebarUrls(Places);
+    setHistory(Existants);
 }
 
 void SelecteurDossier::showEvent(QShowEvent* Evenement) {

@@ -2,7 +2,10 @@
 // ouvert en dernier.
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include "app/DialogueFichiers.h"
 
@@ -15,6 +18,10 @@ class SelecteurDossier : public DialogueFichiers {
     // Chemin absolu du dossier validé par la dernière présentation ; vide si annulée.
     QString DossierChoisi() const { return DossierChoisi_; }
 
+    // Les derniers dossiers catalogués, dans la barre latérale après les places de Qt et dans
+    // l'historique de la liste « Regarder dans » ; ceux qui n'existent plus sont omis.
+    void ProposerRecents(const QStringList& Dossiers);
+
     void accept() override;
 
   protected:
@@ -24,4 +31,6 @@ class SelecteurDossier : public DialogueFichiers {
     QString CheminDuChampNom() const;
 
     QString DossierChoisi_;
+    // Les places que Qt met d'office dans la barre latérale.
+    QList<QUrl> PlacesDeQt_;
 };

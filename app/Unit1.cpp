@@ -2,21 +2,29 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
 
 #include "app/AffichageErreur.h"
+#include "app/BarreRecherche.h"
 #include "app/DialogueFichiers.h"
 #include "app/ExecutionCatalogue.h"
 #include "app/Icone.h"
@@ -60,6 +68,29 @@ void PlacerRangee(std::initializer_list<QCheckBox*> Rangee, QPoint Debut) {
 // Noms de fichiers Linux : des octets, que Qt code en UTF-8.
 std::string CheminMoteur(const QString& Chemin) { return QFile::encodeName(Chemin).toStdString(); }
 
+QString NomAffichable(const std::string& Chemin) {
+    return QFile::decodeName(QByteArray::fromStdString(Chemin));
+}
+
+// L'adresse d'un chemin en octets : un nom qui n'est pas de l'UTF-8 garde ses octets, codés
+// en %XX, là où QUrl::fromLocalFile les aurait remplacés.
+QUrl AdresseDuChemin(const std::string& Chemin) {
+    const QString Nom = NomAffichable(Chemin);
+    if (QFile::encodeName(Nom).toStdString() == Chemin) return QUrl::fromLocalFile(Nom);
+    return QUrl::fromEncoded("file://" + QByteArray::fromStdString(Chemin).toPercentEncoding("/"));
+}
+
+// Le dossier d'un glisser-déposer : le premier fichier local ; pour un fichier, son dossier.
+std::optional<std::string> DossierDepose(const QMimeData* Donnees) {
+    if (Donnees == nullptr || !Donnees->hasUrls()) return std::nullopt;
+    for (const QUrl& Adresse : Donnees->urls()) {
+        if (!Adresse.isLocalFile()) continue;
+        const QFileInfo Element(Adresse.toLocalFile());
+        return CheminMoteur(Element.isDir() ? Element.absoluteFilePath() : Element.absolutePath());
+    }
+    return std::nullopt;
+}
+
 // Les textes du moteur, ceux de la ligne de commande aussi.
 QString TexteDeLaLigne(const catalogue::Progression& Etat) {
     return QString::fromStdString(catalogue::TexteProgression(Etat));
@@ -76,6 +107,29 @@ TForm1::TForm1(InteractionsFenetre Interactions, QWidget* Parent)
             [this] { Evenement([this] { Button2Click(Button2); }); });
     connect(BoutonAnnuler, &QPushButton::clicked, this,
             [this] { Evenement([this] { Annuler(); }); });
+    connect(Memo1, &VueListe::LigneActivee, this,
+            [this](std::size_t Ligne) { Evenement([this, Ligne] { OuvrirLigne(Ligne); }); });
+    ConstruireRaccourcis();
+    setAcceptDrops(true);
+}
+
+void TForm1::ConstruireRaccourcis() {
+    const auto Raccourci = [this](const QKeySequence& Touches, auto Methode) {
+        auto* Nouveau = new QShortcut(Touches, this);
+        connect(Nouveau, &QShortcut::activated, this, [this, Methode] { Evenement(Methode); });
+    };
+    // Un bouton désactivé ne se laisse pas cliquer : Ctrl+S avant un catalogue, Ctrl+O
+    // pendant un parcours ne font rien.
+    Raccourci(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { Button1->click(); });
+    Raccourci(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Button2->click(); });
+    Raccourci(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    Raccourci(QKeySequence(Qt::Key_F5), [this] { CatalogueDeNouveau(); });
+    Raccourci(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Recherche->Ouvrir(); });
+    Raccourci(QKeySequence(Qt::Key_F3), [this] { Recherche->Chercher(SensRecherche::Suivant); });
+    Raccourci(QKeySequence(Qt::SHIFT | Qt::Key_F3),
+              [this] { Recherche->Chercher(SensRecherche::Precedent); });
+    Button1->setToolTip(QStringLiteral("Ctrl+O ; F5 catalogue de nouveau le même dossier"));
+    Button2->setToolTip(QStringLiteral("Ctrl+S"));
 }
 
 TForm1::~TForm1() {
@@ -118,7 +172,6 @@ void TForm1::ConstruireDisposition() {
 
     SaveDialog1 = new DialogueFichiers(this);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
     SaveDialog1->setNameFilter(QStringLiteral("Fichier CSV (*.csv)"));
     SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
 
@@ -136,17 +189,25 @@ void TForm1::ConstruireDisposition() {
     for (QPushButton* Bouton : {Button1, Button2, BoutonAnnuler}) Bouton->setAutoDefault(true);
     Button2->setEnabled(false);
 
+    // Cachée tant qu'on ne cherche rien : Memo1 garde alors toute la place sous le panneau.
+    Recherche = new BarreRecherche(*Memo1, this);
+
     auto* Disposition = new QVBoxLayout(this);
     Disposition->setContentsMargins(0, 0, 0, 0);
     Disposition->setSpacing(0);
     Disposition->addWidget(Panel1);
     Disposition->addWidget(Memo1, 1);
+    Disposition->addWidget(Recherche);
 
     // La tabulation suit le panneau : les cases rangée par rangée, puis les deux commandes.
     QWidget* Precedent = Memo1;
     for (QWidget* Suivant : Cases()) setTabOrder(std::exchange(Precedent, Suivant), Suivant);
     setTabOrder(Precedent, Button1);
     setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Recherche->Champ);
+    setTabOrder(Recherche->Champ, Recherche->BoutonPrecedent);
+    setTabOrder(Recherche->BoutonPrecedent, Recherche->BoutonSuivant);
+    setTabOrder(Recherche->BoutonSuivant, Recherche->BoutonFermer);
     Memo1->setFocus();
 
     // Assez large pour les deux commandes et les cases entières ; la disposition en fait la
@@ -201,16 +262,27 @@ void TForm1::Evenement(const std::function<void()>& Methode) {
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
     if (ParcoursEnCours()) return;
+    FileOpenDialog1->ProposerRecents(LireDossiersRecents());
     const std::optional<QString> Dossier = Interactions_.DemanderDossier(*FileOpenDialog1);
     if (!Dossier) return;
-    LancerParcours(*Dossier);
+    LancerParcours(CheminMoteur(*Dossier));
 }
 
-void TForm1::LancerParcours(const QString& Dossier) {
+void TForm1::Cataloguer(const std::string& Dossier) {
+    if (!ParcoursEnCours()) Evenement([this, &Dossier] { LancerParcours(Dossier); });
+}
+
+void TForm1::CatalogueDeNouveau() {
+    if (!ParcoursEnCours() && CatalogueAffiche_) LancerParcours(RacineAffichee_);
+}
+
+void TForm1::LancerParcours(const std::string& Dossier) {
     Curseur_.emplace();
+    // Le compte du catalogue d'avant ne dit rien de celui qui commence.
+    Resume_.clear();
     try {
-        Execution_ = new ExecutionCatalogue(Interactions_.ListerImages, CheminMoteur(Dossier),
-                                            ReglagesDesCases(), this);
+        Execution_ =
+            new ExecutionCatalogue(Interactions_.ListerImages, Dossier, ReglagesDesCases(), this);
         connect(Execution_, &ExecutionCatalogue::Progression, this,
                 [this](const catalogue::Progression& Etat) {
                     Evenement([&, this] { AfficherProgression(Etat); });
@@ -255,6 +327,18 @@ void TForm1::TerminerParcours() {
     EntreesAffichees_ = std::move(Resultat.Entrees);
     RacineAffichee_ = catalogue::CheminComplet(Execution->DossierRacine());
     CatalogueAffiche_ = true;
+    Resume_ = QString::fromStdString(catalogue::TexteResume(Resultat.Images, Resultat.Dossiers));
+    RetenirDossierRecent(NomAffichable(RacineAffichee_));
+}
+
+void TForm1::OuvrirLigne(std::size_t Ligne) {
+    const std::optional<std::string> Chemin = CheminDeLaLigne(Ligne);
+    if (!Chemin) return;
+    if (!Interactions_.OuvrirAvecLeBureau(AdresseDuChemin(*Chemin)))
+        Interactions_.AfficherMessage(
+            this, TitreApplication(),
+            QStringLiteral("Impossible d'ouvrir «\u00A0%1\u00A0».").arg(NomAffichable(*Chemin)),
+            QMessageBox::Warning);
 }
 
 std::optional<std::string> TForm1::CheminDeLaLigne(std::size_t Ligne) const {
@@ -299,17 +383,28 @@ void TForm1::ModeParcours(bool EnCours) {
     // Avant le premier catalogue, il n'y aurait rien à enregistrer.
     Button2->setEnabled(!EnCours && CatalogueAffiche_);
     for (QCheckBox* Case : Cases()) Case->setEnabled(!EnCours);
-    if (EnCours) LigneProgression->setText(TexteDeLaLigne(catalogue::Progression{}));
-    LigneProgression->setVisible(EnCours);
+    // Au repos, la ligne dit ce que compte le catalogue montré, s'il vient du dernier parcours.
+    LigneProgression->setText(EnCours ? TexteDeLaLigne(catalogue::Progression{}) : Resume_);
+    LigneProgression->setVisible(EnCours || !Resume_.isEmpty());
     BoutonAnnuler->setVisible(EnCours);
+}
+
+QString TForm1::NomProposePourLeCSV() const {
+    const QString Dossier = QFileInfo(NomAffichable(RacineAffichee_)).fileName();
+    // La racine « / » n'a pas de nom.
+    return (Dossier.isEmpty() ? QStringLiteral("liste") : Dossier) + QStringLiteral(".csv");
 }
 
 void TForm1::Button2Click(QObject* /*Sender*/) {
     if (!CatalogueAffiche_) return;
-    SaveDialog1->selectFile(QStringLiteral("liste.csv"));
+    if (const QString Dernier = LireDossierEnregistrement(); QFileInfo(Dernier).isDir())
+        SaveDialog1->setDirectory(Dernier);
+    SaveDialog1->selectFile(NomProposePourLeCSV());
+    // Un fichier qui existe déjà n'est remplacé qu'après la question du dialogue.
     const std::optional<QString> Nom = Interactions_.DemanderFichier(*SaveDialog1);
     if (!Nom) return;
     catalogue::EcrireFichierCSV(CheminMoteur(*Nom), CSVGlobal);
+    RetenirDossierEnregistrement(QFileInfo(*Nom).absolutePath());
     Interactions_.AfficherMessage(this, TitreApplication(), QStringLiteral("Enregistré !"),
                                   QMessageBox::NoIcon);
 }
@@ -317,6 +412,28 @@ void TForm1::Button2Click(QObject* /*Sender*/) {
 void TForm1::closeEvent(QCloseEvent* Evenement) {
     AbandonnerParcours();
     Evenement->accept();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* Evenement) {
+    if (!ParcoursEnCours() && DossierDepose(Evenement->mimeData()))
+        Evenement->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* Evenement) {
+    if (!ParcoursEnCours() && DossierDepose(Evenement->mimeData()))
+        Evenement->acceptProposedAction();
+    else
+        Evenement->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* Evenement) {
+    const std::optional<std::string> Dossier = DossierDepose(Evenement->mimeData());
+    if (ParcoursEnCours() || !Dossier) {
+        Evenement->ignore();
+        return;
+    }
+    Evenement->acceptProposedAction();
+    Cataloguer(*Dossier);
 }
 
 void TForm1::changeEvent(QEvent* Evenement) {

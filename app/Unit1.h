@@ -10,6 +10,7 @@
 #include "app/CurseurOccupe.h"
 #include "app/Interactions.h"
 
+class BarreRecherche;
 class DialogueFichiers;
 class ExecutionCatalogue;
 class QCheckBox;
@@ -45,13 +46,23 @@ class TForm1 : public QWidget {
     QCheckBox* CaseVideos;
     QCheckBox* CaseAnnexes;
     QCheckBox* CaseSource;
-    // Visibles pendant un parcours seulement.
+    // La progression pendant un parcours, puis le compte du catalogue qu'il a montré.
     QLabel* LigneProgression;
+    // Visible pendant un parcours seulement.
     QPushButton* BoutonAnnuler;
+    // Sous Memo1, ouverte par Ctrl+F.
+    BarreRecherche* Recherche;
 
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
     void Annuler();
+    // Catalogue ce dossier (octets du chemin), comme s'il venait du sélecteur ; rien pendant
+    // un parcours.
+    void Cataloguer(const std::string& Dossier);
+    // Catalogue de nouveau le dossier montré ; rien avant un premier catalogue.
+    void CatalogueDeNouveau();
+    // Ouvre avec le programme du bureau l'image ou le dossier de la ligne Ligne de Memo1.
+    void OuvrirLigne(std::size_t Ligne);
     // Les quatre cases, dans l'ordre du panneau et de la tabulation.
     std::array<QCheckBox*, 4> Cases() const;
     bool ParcoursEnCours() const { return Execution_ != nullptr; }
@@ -65,14 +76,19 @@ class TForm1 : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* Evenement) override;
+    void dragEnterEvent(QDragEnterEvent* Evenement) override;
+    void dragMoveEvent(QDragMoveEvent* Evenement) override;
+    void dropEvent(QDropEvent* Evenement) override;
     void changeEvent(QEvent* Evenement) override;
 
   private:
     void ConstruireDisposition();
     void ConstruireCases();
+    void ConstruireRaccourcis();
+    QString NomProposePourLeCSV() const;
     ReglagesParcours ReglagesDesCases() const;
     void Evenement(const std::function<void()>& Methode);
-    void LancerParcours(const QString& Dossier);
+    void LancerParcours(const std::string& Dossier);
     void TerminerParcours();
     void AfficherProgression(const catalogue::Progression& Etat);
     void ModeParcours(bool EnCours);
@@ -87,6 +103,8 @@ class TForm1 : public QWidget {
     // Sa racine et l'entrée de chaque ligne, remplacées avec Memo1 et CSVGlobal.
     std::string RacineAffichee_;
     std::string EntreesAffichees_;
+    // « N images dans M dossiers » du catalogue montré ; vide après un arrêt ou un échec.
+    QString Resume_;
 };
 
 // L'unique fenêtre du programme, tant qu'elle existe.

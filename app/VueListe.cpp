@@ -81,6 +81,14 @@ qreal VueListe::AbscisseDe(PositionTexte Position) const {
     return Mise.lineAt(0).cursorToX(static_cast<int>(Position.Colonne));
 }
 
+std::optional<std::size_t> VueListe::LigneSous(QPointF Point) const {
+    const double Decalage = std::floor((Point.y() - Marge) / HauteurLigne());
+    if (Decalage < 0 || Point.y() >= viewport()->height()) return std::nullopt;
+    const std::size_t Ligne = PremiereLigneVisible() + static_cast<std::size_t>(Decalage);
+    if (Ligne >= NombreLignes()) return std::nullopt;
+    return Ligne;
+}
+
 PositionTexte VueListe::PositionSous(QPointF Point, bool SurCaractere) const {
     // Au-dessus ou au-dessous de la vue : les lignes voisines, pour la sélection qui défile.
     const double Decalage = std::floor((Point.y() - Marge) / HauteurLigne());

@@ -7,8 +7,10 @@
 #include <QPoint>
 #include <QPointF>
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "app/TexteIndexe.h"
 
@@ -39,6 +41,17 @@ class VueListe : public QAbstractScrollArea {
     QPointF PointDe(PositionTexte Position) const;
     // Le menu du clic droit ; ses actions visent cette vue.
     std::unique_ptr<QMenu> CreerMenu();
+    // Les bords de la sélection, dans l'ordre du texte (confondus : le curseur seul).
+    PositionTexte DebutSelection() const { return std::min(Ancre_, Curseur_); }
+    PositionTexte FinSelection() const { return std::max(Ancre_, Curseur_); }
+    // Sélectionne de Debut à Fin, le curseur à Fin, et fait défiler jusqu'à elle.
+    void Selectionner(PositionTexte Debut, PositionTexte Fin);
+    // La ligne sous ce point de la vue ; rien sous la dernière.
+    std::optional<std::size_t> LigneSous(QPointF Point) const;
+
+  signals:
+    // Double clic sur une ligne, ou Entrée sur celle du curseur.
+    void LigneActivee(std::size_t Ligne);
 
   protected:
     void paintEvent(QPaintEvent* Evenement) override;

@@ -187,7 +187,9 @@ bool VueListe::event(QEvent* Evenement) {
 }
 
 void VueListe::keyPressEvent(QKeyEvent* Evenement) {
-    if (Evenement->matches(QKeySequence::Copy)) {
+    if (Evenement->key() == Qt::Key_Return || Evenement->key() == Qt::Key_Enter) {
+        emit LigneActivee(Curseur_.Ligne);
+    } else if (Evenement->matches(QKeySequence::Copy)) {
         Copier();
     } else if (Evenement->matches(QKeySequence::SelectAll)) {
         // Pas de copie dans la sélection X11 : sur un million de lignes, elle figerait la vue.
@@ -241,6 +243,8 @@ void VueListe::mouseDoubleClickEvent(QMouseEvent* Evenement) {
     SelectionnerMot(PositionSous(Evenement->position(), true));
     PointDoubleClic_ = Evenement->position().toPoint();
     TripleClic_.start(QApplication::doubleClickInterval(), this);
+    if (const std::optional<std::size_t> Ligne = LigneSous(Evenement->position()))
+        emit LigneActivee(*Ligne);
 }
 
 void VueListe::contextMenuEvent(QContextMenuEvent* Evenement) {
@@ -273,6 +277,14 @@ void VueListe::SelectionnerMot(PositionTexte Position) {
     const qsizetype Fin = Mots.toNextBoundary();
     Ancre_ = {Position.Ligne, std::max<qsizetype>(0, Debut)};
     PlacerCurseur({Position.Ligne, Fin < 0 ? Ligne.size() : Fin}, true);
+}
+
+void VueListe::Selectionner(PositionTexte Debut, PositionTexte Fin) {
+    Ancre_ = Debut;
+    // Le début d'abord, puis la fin : toute la correspondance se montre quand elle tient.
+    RendreVisible(Debut);
+    PlacerCurseur(Fin, true);
+    AbscisseVoulue_ = AbscisseDe(Curseur_);
 }
 
 void VueListe::SelectionnerLigne(std::size_t Ligne) {

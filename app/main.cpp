@@ -1,19 +1,28 @@
 // Programme principal : prépare l'application, crée Form1 et entre dans la boucle.
 #include <QApplication>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/Demarrage.h"
 #include "app/ExecutionCatalogue.h"
 #include "app/Interactions.h"
+#include "app/LigneDeCommande.h"
 #include "app/TraductionsFrancaises.h"
 #include "app/Unit1.h"
 #include "catalogue/systeme/SignauxDeFin.h"
 
 int main(int argc, char* argv[]) {
+    // Avant QApplication, qui exige un affichage : l'aide et la version n'en ont pas besoin.
+    const DemandeDemarrage Demande =
+        LireLigneDeCommande(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    if (const std::optional<int> Code = RepondreSansFenetre(Demande)) return *Code;
     catalogue::InstallerSignauxDeFin();
     QApplication Application(argc, argv);
     TraductionsFrancaises Traducteur;
@@ -23,6 +32,7 @@ int main(int argc, char* argv[]) {
         Fenetre = std::make_unique<TForm1>();
         Form1 = Fenetre.get();
         Fenetre->show();
+        if (Demande.Dossier) Fenetre->Cataloguer(*Demande.Dossier);
     } catch (...) {
         AfficherErreurDemarrage(std::current_exception(), InteractionsReelles().AfficherMessage);
         return 1;

@@ -39,7 +39,8 @@ InteractionsFenetre InteractionsDe(Temoin& T) {
     };
     I.DemanderFichier = [&T](QFileDialog& Dialogue) {
         T.DialoguesFichier.append({static_cast<int>(Dialogue.fileMode()),
-                                   QFileInfo(Dialogue.selectedFiles().value(0)).fileName()});
+                                   QFileInfo(Dialogue.selectedFiles().value(0)).fileName(),
+                                   Dialogue.directory().absolutePath()});
         // Le nom tapé reste dans le dialogue, comme après un vrai choix.
         if (!T.NomTape.isEmpty()) Dialogue.selectFile(T.NomTape);
         return T.Fichier;
@@ -47,6 +48,10 @@ InteractionsFenetre InteractionsDe(Temoin& T) {
     I.AfficherMessage = [&T](QWidget*, const QString& Titre, const QString& Texte,
                              QMessageBox::Icon Icone) {
         T.Messages.append({Titre, Texte, Icone, QGuiApplication::overrideCursor() == nullptr});
+    };
+    I.OuvrirAvecLeBureau = [&T](const QUrl& Adresse) {
+        T.Ouvertures.append(Adresse);
+        return T.BureauOuvre;
     };
     I.ListerImages = [&T](const std::string& Dossier, const catalogue::OptionsCatalogue& Options,
                           const catalogue::SuiviCatalogue* Suivi) {

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@ struct MessageVu {
 struct DialogueVu {
     int Mode;  // QFileDialog::FileMode
     QString NomPropose;
+    QString DossierPropose;
 };
 
 // Tient lieu d'utilisateur : répond aux dialogues, note les boîtes et les parcours.
@@ -42,10 +44,14 @@ struct Temoin {
     std::function<void()> ApresChoixDossier;
     // Remplace le moteur ; vide : le vrai.
     ListeurImages Listeur;
+    // Réponse du bureau aux prochaines ouvertures.
+    bool BureauOuvre = true;
 
     QList<MessageVu> Messages;
     QList<DialogueVu> DialoguesDossier;
     QList<DialogueVu> DialoguesFichier;
+    // Ce que la fenêtre a demandé au bureau d'ouvrir.
+    QList<QUrl> Ouvertures;
     std::atomic<int> Parcours{0};
 };
 

@@ -11,6 +11,9 @@ std::unique_ptr<QObject> CreerTestArret();
 std::unique_ptr<QObject> CreerTestAffichage();
 std::unique_ptr<QObject> CreerTestVueListe();
 std::unique_ptr<QObject> CreerTestSelecteur();
+std::unique_ptr<QObject> CreerTestRaccourcis();
+std::unique_ptr<QObject> CreerTestDepotEtOuverture();
+std::unique_ptr<QObject> CreerTestLigneDeCommande();
 
 // Côté processus enfant de l'enregistrement sans droit d'écriture : écrit sur la sortie
 // standard chaque boîte montrée.

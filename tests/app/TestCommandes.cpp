@@ -11,11 +11,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <array>
 #include <cerrno>
@@ -26,6 +31,9 @@
 
 #include "Essais.h"
 #include "Suites.h"
+#include "app/Interactions.h"
+#include "app/Reglages.h"
+#include "app/SelecteurDossier.h"
 #include "app/TitreApplication.h"
 #include "app/Unit1.h"
 #include "app/VueListe.h"
@@ -56,6 +64,26 @@ const CaseDuPanneau CasesDuPanneau[] = {
     {&TForm1::CaseAnnexes, &catalogue::OptionsCatalogue::Annexes},
     {&TForm1::CaseSource, &catalogue::OptionsCatalogue::Source},
 };
+
+// Répond à la prochaine boîte de question qui s'ouvre, et note son texte et ses boutons. Le
+// guet finit avec la réponse, ou avec l'objet Porteur.
+void Repondre(QMessageBox::StandardButton Reponse, QStringList& Questions, QStringList& Boutons,
+              QObject* Porteur) {
+    auto* Guet = new QTimer(Porteur);
+    Guet->setInterval(20);
+    QObject::connect(Guet, &QTimer::timeout, Guet, [Guet, Reponse, &Questions, &Boutons] {
+        auto* Boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (Boite == nullptr || !Boite->isVisible()) return;
+        Guet->stop();
+        Guet->deleteLater();
+        Questions.append(Boite->text());
+        QStringList Textes;
+        for (QAbstractButton* Bouton : Boite->buttons()) Textes.append(Bouton->text());
+        Boutons.append(Textes.join(u" | "_qs));
+        if (QAbstractButton* Choisi = Boite->button(Reponse)) Choisi->click();
+    });
+    Guet->start();
+}
 
 }  // namespace
 
@@ -383,12 +411,17 @@ class TestCommandes : public QObject {
         QCOMPARE(E.T.Messages[0].Texte, Enregistre);
     }
 
-    void enregistrementProposeToujoursListeCsv() {
+    // Le nom proposé vient du dossier catalogué, dans le dossier du dernier enregistrement,
+    // quel que soit le nom choisi la fois d'avant ; la racine « / », sans nom, donne
+    // « liste.csv ».
+    void enregistrementProposeLeNomDuDossierDansLeDernierDossier() {
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
         QTemporaryDir Dossier;
         FenetreEssai E;
         Temoin& T = E.T;
         TForm1& Fenetre = *E.Fenetre;
         QVERIFY(ParcourirEtAttendre(Fenetre));
+        const QString NomDuDossier = QFileInfo(E.Racine.path()).fileName() + u".csv"_qs;
 
         T.NomTape = QStringLiteral("autre.csv");
         T.Fichier = Dossier.filePath(QStringLiteral("autre.csv"));
@@ -398,14 +431,255 @@ class TestCommandes : public QObject {
         Fenetre.Button2->click();
 
         QCOMPARE(T.DialoguesFichier.size(), 2);
-        QCOMPARE(T.DialoguesFichier[0].NomPropose, QStringLiteral("liste.csv"));
-        QCOMPARE(T.DialoguesFichier[1].NomPropose, QStringLiteral("liste.csv"));
+        QCOMPARE(T.DialoguesFichier[0].NomPropose, NomDuDossier);
+        QCOMPARE(T.DialoguesFichier[1].NomPropose, NomDuDossier);
+        QCOMPARE(T.DialoguesFichier[1].DossierPropose, Dossier.path());
         // Le second dialogue a été annulé : une seule boîte, aucun fichier de plus.
         QCOMPARE(T.Messages.size(), 1);
         QCOMPARE(QDir(Dossier.path()).entryList(QDir::Files), QStringList{"autre.csv"});
+
+        // Une autre fenêtre, un autre dossier : son nom, toujours dans le dossier retenu.
+        Temoin Suivant;
+        Suivant.Dossier = E.Racine.filePath(QStringLiteral("vacances/été"));
+        TForm1 Autre(InteractionsDe(Suivant));
+        QVERIFY(ParcourirEtAttendre(Autre));
+        Autre.Button2->click();
+        QCOMPARE(Suivant.DialoguesFichier.size(), 1);
+        QCOMPARE(Suivant.DialoguesFichier[0].NomPropose, u"été.csv"_qs);
+        QCOMPARE(Suivant.DialoguesFichier[0].DossierPropose, Dossier.path());
+
+        Temoin Racine;
+        Racine.Dossier = QStringLiteral("/");
+        Racine.Listeur = [](const std::string&, const catalogue::OptionsCatalogue&,
+                            const catalogue::SuiviCatalogue*) {
+            catalogue::TextesCatalogue Textes;
+            Textes.TXT = "/\r\n";
+            Textes.Entrees = std::string("/\0", 2);
+            return Textes;
+        };
+        TForm1 DeLaRacine(InteractionsDe(Racine));
+        QVERIFY(ParcourirEtAttendre(DeLaRacine));
+        DeLaRacine.Button2->click();
+        QCOMPARE(Racine.DialoguesFichier.size(), 1);
+        QCOMPARE(Racine.DialoguesFichier[0].NomPropose, u"liste.csv"_qs);
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
     }
 
-    void enregistrementRemplaceUnFichierSansQuestion() {
+    // Le vrai dialogue sur un fichier qui existe : Qt demande, en français ; « Non » laisse
+    // le fichier et le dialogue ouvert, « Oui » le remplace. Un nom nouveau : pas de question.
+    void questionAvantDeRemplacer() {
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
+        QTemporaryDir Dossier;
+        RetenirDossierEnregistrement(Dossier.path());
+        FenetreEssai E;
+        TForm1& Fenetre = *E.Fenetre;
+        QVERIFY(E.Montrer(FenetreEssai::Attente::Exposee));
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        const QString Nom = QFileInfo(E.Racine.path()).fileName() + u".csv"_qs;
+        const QString Fichier = Dossier.filePath(Nom);
+        {
+            QFile Ancien(Fichier);
+            QVERIFY(Ancien.open(QIODevice::WriteOnly));
+            Ancien.write("ancien");
+        }
+        QStringList Questions;
+        QStringList Boutons;
+        bool AncienApresNon = false;
+        bool OuvertApresNon = false;
+        InteractionsFenetre Vraies = InteractionsDe(E.T);
+        Vraies.DemanderFichier = [&](QFileDialog& Dialogue) {
+            QTimer::singleShot(0, &Dialogue, [&] {
+                if (!QTest::qWaitForWindowExposed(&Dialogue)) return;
+                auto* Champ = Dialogue.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (Champ == nullptr) return;
+                QCOMPARE(Champ->text(), Nom);
+                Repondre(QMessageBox::No, Questions, Boutons, &Dialogue);
+                QTest::keyClick(Champ, Qt::Key_Return);
+                AncienApresNon = LireOctets(Fichier) == "ancien";
+                OuvertApresNon = Dialogue.isVisible();
+                Repondre(QMessageBox::Yes, Questions, Boutons, &Dialogue);
+                QTest::keyClick(Champ, Qt::Key_Return);
+            });
+            return MontrerDialogueFichier(Dialogue);
+        };
+        TForm1 Reelle(Vraies);
+        Reelle.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Reelle));
+        QVERIFY(ParcourirEtAttendre(Reelle));
+        Reelle.Button2->click();
+
+        QCOMPARE(Questions.size(), 2);
+        QCOMPARE(Questions[0], u"Le fichier %1 existe déjà\nVoulez-vous l'écraser ?"_qs.arg(Nom));
+        QVERIFY2(Boutons[0].contains(u"Oui"_qs) && Boutons[0].contains(u"Non"_qs),
+                 qPrintable(Boutons[0]));
+        QVERIFY(AncienApresNon);
+        QVERIFY(OuvertApresNon);
+        QCOMPARE(
+            Octets(LireOctets(Fichier)),
+            Octets(catalogue::EncoderTexteCSV(CSVGlobal, catalogue::JeuDeCaracteresUtilisateur())));
+        QCOMPARE(E.T.Messages.size(), 1);
+        QCOMPARE(E.T.Messages[0].Texte, Enregistre);
+
+        // Un nom qui n'existe pas encore s'enregistre d'un coup, sans question.
+        QVERIFY(QFile::remove(Fichier));
+        Questions.clear();
+        Vraies.DemanderFichier = [&](QFileDialog& Dialogue) {
+            QTimer::singleShot(0, &Dialogue, [&] {
+                if (!QTest::qWaitForWindowExposed(&Dialogue)) return;
+                Repondre(QMessageBox::No, Questions, Boutons, &Dialogue);
+                auto* Champ = Dialogue.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (Champ != nullptr) QTest::keyClick(Champ, Qt::Key_Return);
+            });
+            return MontrerDialogueFichier(Dialogue);
+        };
+        TForm1 Seconde(Vraies);
+        Seconde.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Seconde));
+        QVERIFY(ParcourirEtAttendre(Seconde));
+        Seconde.Button2->click();
+        QVERIFY(Questions.isEmpty());
+        QVERIFY(QFile::exists(Fichier));
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
+    }
+
+    // Après un parcours, la ligne du panneau dit combien d'images et de dossiers le
+    // catalogue compte, les nombres groupés comme le veut la locale de l'utilisateur.
+    void resumeGroupeSelonLaLocale_data() {
+        QTest::addColumn<QByteArray>("Locale");
+        QTest::addColumn<int>("Images");
+        QTest::addColumn<int>("Dossiers");
+        QTest::addColumn<QString>("Attendu");
+        QTest::newRow("français") << QByteArray("fr_FR.UTF-8") << 12345 << 1000
+                                  << u"12\u202F345 images dans 1\u202F000 dossiers"_qs;
+        QTest::newRow("français, singuliers")
+            << QByteArray("fr_FR.UTF-8") << 1 << 1 << u"1 image dans 1 dossier"_qs;
+        QTest::newRow("français, aucune image")
+            << QByteArray("fr_FR.UTF-8") << 0 << 1 << u"0 image dans 1 dossier"_qs;
+        QTest::newRow("anglais") << QByteArray("en_US.UTF-8") << 1234 << 2
+                                 << u"1,234 images dans 2 dossiers"_qs;
+        QTest::newRow("C, sans groupes")
+            << QByteArray("C") << 1234 << 2 << u"1234 images dans 2 dossiers"_qs;
+    }
+
+    void resumeGroupeSelonLaLocale() {
+        QFETCH(QByteArray, Locale);
+        QFETCH(int, Images);
+        QFETCH(int, Dossiers);
+        QFETCH(QString, Attendu);
+        const QByteArray Avant = qgetenv("LC_ALL");
+        qputenv("LC_ALL", Locale);
+        const auto Retablir = qScopeGuard([&] { qputenv("LC_ALL", Avant); });
+        Temoin T;
+        T.Dossier = QDir::tempPath();
+        // Un dossier de plus par tour, ses images à la suite : les entrées d'un vrai parcours.
+        T.Listeur = [&](const std::string&, const catalogue::OptionsCatalogue&,
+                        const catalogue::SuiviCatalogue*) {
+            catalogue::TextesCatalogue Textes;
+            Textes.Entrees.append("/\0", 2);
+            for (int D = 1; D < Dossiers; ++D)
+                Textes.Entrees += "d" + std::to_string(D) + std::string("/\0", 2);
+            for (int I = 0; I < Images; ++I) Textes.Entrees += std::string("x.jpg\0", 6);
+            for (int L = 0; L < Images + Dossiers; ++L) Textes.TXT += "ligne\r\n";
+            return Textes;
+        };
+        TForm1 Fenetre(InteractionsDe(T));
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        QCOMPARE(Fenetre.LigneProgression->text(), Attendu);
+    }
+
+    // Sur un vrai parcours : le résumé se voit, entier, sans rien couvrir ; le parcours
+    // suivant l'efface pour sa progression ; un arrêt ou un échec n'en laisse aucun.
+    void resumeApresLeParcoursSeulement() {
+        FenetreEssai E;
+        TForm1& Fenetre = *E.Fenetre;
+        QVERIFY(E.Montrer(FenetreEssai::Attente::Exposee));
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        QLabel& Ligne = *Fenetre.LigneProgression;
+        QCOMPARE(Ligne.text(), u"5 images dans 4 dossiers"_qs);
+        QVERIFY(Ligne.isVisible());
+        QVERIFY(Ligne.width() >= Ligne.sizeHint().width());
+        QList<const QWidget*> Voisins = {Fenetre.Label1, Fenetre.Button1, Fenetre.Button2,
+                                         Fenetre.BoutonAnnuler};
+        for (const QCheckBox* Case : Fenetre.Cases()) Voisins.append(Case);
+        for (const QWidget* Autre : Voisins)
+            QVERIFY2(!Ligne.geometry().intersects(Autre->geometry()),
+                     qPrintable(Autre->property("text").toString()));
+
+        QVERIFY(E.LancerRetenu());
+        QVERIFY(Ligne.isVisible());
+        QVERIFY(Ligne.text().startsWith(u"Dossiers"_qs));
+        Fenetre.Annuler();
+        QTRY_VERIFY(!Fenetre.ParcoursEnCours());
+        QVERIFY(!Ligne.isVisible());
+
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        QVERIFY(Ligne.isVisible());
+        QTemporaryDir Disparu;
+        const QString Chemin = Disparu.path();
+        E.T.Dossier = Chemin;
+        E.T.ApresChoixDossier = [&] { QDir(Chemin).removeRecursively(); };
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        QCOMPARE(E.T.Messages.size(), 1);
+        QVERIFY(!Ligne.isVisible());
+    }
+
+    // Le sélecteur propose les dix derniers dossiers catalogués, le plus récent d'abord,
+    // d'une fenêtre à la suivante ; un parcours en échec n'en ajoute pas, un dossier disparu
+    // n'est plus proposé.
+    void dixDerniersDossiersProposes() {
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
+        QTemporaryDir Base;
+        QStringList Dossiers;
+        for (int I = 0; I < 12; ++I) {
+            Dossiers.append(Base.filePath(u"d%1"_qs.arg(QString::number(I + 10))));
+            QVERIFY(QDir().mkdir(Dossiers.last()));
+        }
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        for (const QString& Dossier : Dossiers) {
+            T.Dossier = Dossier;
+            QVERIFY(ParcourirEtAttendre(Fenetre));
+        }
+        QStringList Attendu;
+        for (qsizetype I = 11; I >= 2; --I) Attendu.append(Dossiers[I]);
+        const auto Proposes = [](TForm1& F, Temoin& Qui) {
+            Qui.Dossier.reset();
+            F.Button1->click();
+            QStringList Vus;
+            for (const QUrl& Place : F.FileOpenDialog1->sidebarUrls())
+                if (Place.isLocalFile() && Place.toLocalFile().contains(u"/d"_qs))
+                    Vus.append(Place.toLocalFile());
+            return Vus;
+        };
+        QCOMPARE(Proposes(Fenetre, T), Attendu);
+        QCOMPARE(Fenetre.FileOpenDialog1->history().mid(0, 10), Attendu);
+
+        // De nouveau le cinquième : en tête, sans doublon.
+        T.Dossier = Dossiers[5];
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        Attendu.removeAll(Dossiers[5]);
+        Attendu.prepend(Dossiers[5]);
+        QCOMPARE(Attendu.size(), 10);
+        QCOMPARE(Proposes(Fenetre, T), Attendu);
+
+        // Un parcours en échec ne compte pas ; un dossier disparu n'est plus proposé.
+        const QString Disparu = Base.filePath(u"disparu"_qs);
+        QVERIFY(QDir().mkdir(Disparu));
+        T.Dossier = Disparu;
+        T.ApresChoixDossier = [&] { QDir(Disparu).removeRecursively(); };
+        QVERIFY(ParcourirEtAttendre(Fenetre));
+        T.ApresChoixDossier = nullptr;
+        QVERIFY(QDir(Dossiers[9]).removeRecursively());
+        Attendu.removeAll(Dossiers[9]);
+        Temoin Suivant;
+        TForm1 Nouvelle(InteractionsDe(Suivant));
+        QCOMPARE(Proposes(Nouvelle, Suivant), Attendu);
+        QSettings(QStringLiteral("clicharbre"), QStringLiteral("clicharbre")).clear();
+    }
+
+    // Une fois le remplacement accepté dans le dialogue (questionAvantDeRemplacer), le fichier
+    // est récrit en entier : rien ne reste d'une version plus longue.
+    void enregistrementAccepteRemplaceTouteLAncienneVersion() {
         QTemporaryDir Dossier;
         FenetreEssai E;
         TForm1& Fenetre = *E.Fenetre;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 
 #include "Essais.h"
 #include "Suites.h"
+#include "app/BarreRecherche.h"
 #include "app/SelecteurDossier.h"
 #include "app/TitreApplication.h"
 #include "app/Unit1.h"
@@ -137,6 +139,33 @@ class TestDisposition : public QObject {
         QVERIFY(Fenetre.Memo1->height() > 0);
     }
 
+    // La barre de recherche ouverte, à la taille la plus petite : elle se voit entière, avec
+    // les commandes, les cases et un peu de la liste.
+    void tailleMinimaleAvecLaBarreDeRecherche() {
+        Temoin T;
+        TForm1 Fenetre(InteractionsDe(T));
+        Fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Fenetre));
+        Fenetre.Recherche->Ouvrir();
+        Fenetre.resize(1, 1);
+        QTRY_COMPARE(Fenetre.size(), Fenetre.minimumSize());
+        QVERIFY(Fenetre.minimumSize().width() <= 1100 && Fenetre.minimumSize().height() <= 661);
+        QList<const QWidget*> Visibles = {Fenetre.Button1,
+                                          Fenetre.Button2,
+                                          Fenetre.Recherche->Champ,
+                                          Fenetre.Recherche->BoutonPrecedent,
+                                          Fenetre.Recherche->BoutonSuivant,
+                                          Fenetre.Recherche->BoutonFermer};
+        for (const QCheckBox* Case : Fenetre.Cases()) Visibles.append(Case);
+        for (const QWidget* W : Visibles) {
+            const QRect Place(W->mapTo(&Fenetre, QPoint(0, 0)), W->size());
+            QVERIFY2(Fenetre.rect().contains(Place), W->metaObject()->className());
+            QVERIFY(W->width() >= W->minimumSizeHint().width());
+        }
+        QVERIFY(Fenetre.Memo1->height() > 0);
+        QVERIFY(Fenetre.Memo1->geometry().bottom() < Fenetre.Recherche->geometry().top());
+    }
+
     void memo1EnLectureSeule() {
         Temoin T;
         TForm1 Fenetre(InteractionsDe(T));
@@ -191,7 +220,8 @@ class TestDisposition : public QObject {
         QCOMPARE(Enregistrer.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(Enregistrer.nameFilters(), QStringList{u"Fichier CSV (*.csv)"_qs});
         QCOMPARE(Enregistrer.defaultSuffix(), u"csv"_qs);
-        QVERIFY(Enregistrer.testOption(QFileDialog::DontConfirmOverwrite));
+        // Qt demande avant de remplacer un fichier qui existe.
+        QVERIFY(!Enregistrer.testOption(QFileDialog::DontConfirmOverwrite));
         // Les dialogues de Qt, dont les textes viennent de sa traduction française.
         QVERIFY(Enregistrer.testOption(QFileDialog::DontUseNativeDialog));
         QVERIFY(Fenetre.FileOpenDialog1->testOption(QFileDialog::DontUseNativeDialog));

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     const QStringList Fonctions = FonctionsDemandees(argc, argv);
     int Echecs = 0;
     for (auto* Creer : {CreerTestDisposition, CreerTestCommandes, CreerTestArret,
-                        CreerTestAffichage, CreerTestVueListe, CreerTestSelecteur}) {
+                        CreerTestAffichage, CreerTestVueListe, CreerTestSelecteur,
+                        CreerTestRaccourcis, CreerTestDepotEtOuverture, CreerTestLigneDeCommande}) {
         const std::unique_ptr<QObject> Suite = Creer();
         if (EstDemandee(*Suite, Fonctions)) Echecs += QTest::qExec(Suite.get(), argc, argv);
     }
