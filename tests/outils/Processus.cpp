@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace tests {
 
@@ -18,6 +20,37 @@ bool DevenirNobody() {
     return getuid() != 0 ||
            (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
 }
+
+// Un programme lancé en nobody doit être atteignable par nobody : une extraction sous /root
+// (0700) ne l'est pas. Root le copie donc dans un dossier à lui sous /tmp, ouvert en
+// lecture et en traversée, retiré à la fin de l'essai.
+class CopieAtteignable {
+  public:
+    explicit CopieAtteignable(const std::string& Programme) {
+        namespace fs = std::filesystem;
+        std::string Modele = (fs::temp_directory_path() / "clicharbre-nobody-XXXXXX").string();
+        if (mkdtemp(Modele.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        Dossier_ = Modele;
+        constexpr fs::perms Ouvert = fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec;
+        fs::permissions(Dossier_, Ouvert);
+        Chemin_ = Dossier_ + "/" + fs::path(Programme).filename().string();
+        fs::copy_file(Programme, Chemin_);
+        fs::permissions(Chemin_, Ouvert);
+    }
+    ~CopieAtteignable() {
+        std::error_code Ignoree;
+        std::filesystem::remove_all(Dossier_, Ignoree);
+    }
+    CopieAtteignable(const CopieAtteignable&) = delete;
+    CopieAtteignable& operator=(const CopieAtteignable&) = delete;
+    const std::string& Chemin() const { return Chemin_; }
+
+  private:
+    std::string Dossier_;
+    std::string Chemin_;
+};
 
 struct Tube {
     int Lecture = -1;
@@ -74,10 +107,9 @@ ResultatProcessus Recueillir(pid_t Enfant, Tube& Sortie, Tube& Erreurs) {
     return Resultat;
 }
 
-}  // namespace
-
-ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
-                                    const Environnement& Variables, Identite Qui) {
+// Le programme dans un enfant, sous l'identité demandée ; sa sortie et ses erreurs recueillies.
+ResultatProcessus Lancer(const std::vector<std::string>& Arguments, const Environnement& Variables,
+                         Identite Qui) {
     Tube Sortie;
     Tube Erreurs;
     const pid_t Enfant = fork();
@@ -102,6 +134,21 @@ ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
         _exit(127);
     }
     return Recueillir(Enfant, Sortie, Erreurs);
+}
+
+}  // namespace
+
+ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
+                                    const Environnement& Variables, Identite Qui) {
+    // Un nom sans « / » se cherche dans PATH, que nobody atteint déjà.
+    if (Qui == Identite::Nobody && getuid() == 0 && !Arguments.empty() &&
+        Arguments[0].find('/') != std::string::npos) {
+        const CopieAtteignable Copie(Arguments[0]);
+        std::vector<std::string> Copies = Arguments;
+        Copies[0] = Copie.Chemin();
+        return Lancer(Copies, Variables, Qui);
+    }
+    return Lancer(Arguments, Variables, Qui);
 }
 
 ResultatProcessus ExecuterCommeNobody(const std::function<std::string()>& Fonction) {
