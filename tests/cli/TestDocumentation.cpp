@@ -82,6 +82,7 @@ std::string LireSource(const std::string& Fichier) {
 // Les textes du programme restent en français, dans la page anglaise aussi.
 TEST(Documentation, PagesEtReadmeNommentChaqueSourceDeDate) {
     std::vector<std::pair<std::string, std::string>> Documents;
+    Documents.reserve(Pages.size() + 1);
     for (const std::string& Page : Pages)
         Documents.emplace_back(Page, EnUneLigne(SansRoff(LireSource(Page))));
     Documents.emplace_back("README.md", EnUneLigne(LireSource("README.md")));
