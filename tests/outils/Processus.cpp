@@ -60,8 +60,8 @@ class CopiesAtteignables {
         if (Argument.find('/') == std::string::npos || !fs::is_regular_file(Argument, Erreur) ||
             access(Argument.c_str(), X_OK) != 0 || AtteignableParNobody(Argument))
             return Argument;
-        const std::string Copie = Dossier_ + "/" + std::to_string(Nombre_++) + "-" +
-                                  fs::path(Argument).filename().string();
+        std::string Copie = Dossier_ + "/" + std::to_string(Nombre_++) + "-" +
+                            fs::path(Argument).filename().string();
         fs::copy_file(Argument, Copie);
         fs::permissions(Copie, Ouvert);
         return Copie;
