@@ -234,7 +234,8 @@ class TestDisposition : public QObject {
         const QList<QSize> Tailles = Fenetre.windowIcon().availableSizes();
         for (const int Cote : {16, 24, 32, 48, 64, 128, 256})
             QVERIFY2(Tailles.contains(QSize(Cote, Cote)), qPrintable(QString::number(Cote)));
-        QCOMPARE(QCoreApplication::applicationVersion(), u"1.0.0.0"_qs);
+        // La version de debian/changelog, lue par CMake.
+        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(CLICHARBRE_VERSION));
     }
 
     // « Enregistré ! » seul ferait une boîte plus étroite que sa légende, que le gestionnaire

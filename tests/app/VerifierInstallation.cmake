@@ -45,7 +45,7 @@ endif()
 
 # Le lanceur désigne le programme et l'icône installés.
 file(STRINGS "${DESTINATION}/share/applications/clicharbre.desktop" Lignes)
-foreach(Ligne "Exec=clicharbre" "Icon=clicharbre" "Type=Application")
+foreach(Ligne "Exec=clicharbre %f" "Icon=clicharbre" "Type=Application" "MimeType=inode/directory;")
   if(NOT Ligne IN_LIST Lignes)
     message(FATAL_ERROR "clicharbre.desktop sans la ligne ${Ligne}")
   endif()

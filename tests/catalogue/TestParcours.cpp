@@ -233,7 +233,9 @@ TEST_F(Parcours, RacineDuSystemeAvecProcEtSysMontesNeDescendPasDedans) {
             return std::string("refusé : ") + Etape + " : " + strerror(errno);
         };
         if (unshare(CLONE_NEWNS) != 0) return Refus("unshare");
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        // Dans un chroot, « / » n'est pas un point de montage (EINVAL) : les deux montages
+        // peuvent alors paraître aussi dans l'espace du test, qui les retire ensuite.
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 && errno != EINVAL)
             return Refus("rprivate");
         if (mount("proc", Proc.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
             return Refus("mount proc");
@@ -242,6 +244,8 @@ TEST_F(Parcours, RacineDuSystemeAvecProcEtSysMontesNeDescendPasDedans) {
         if (chroot((Temp / "monde").c_str()) != 0 || chdir("/") != 0) return Refus("chroot");
         return {};
     });
+    // Hors chroot, rien n'est monté ici : EINVAL, sans conséquence.
+    for (const std::string& Point : {Proc, Sys}) umount2(Point.c_str(), MNT_DETACH);
     ASSERT_EQ(R.CodeSortie, 0) << R.Erreurs;
     EXPECT_EQ(R.Sortie,
               "[]\r\n"

@@ -182,7 +182,13 @@ TEST_F(LigneDeCommande, UsageAideEtVersion) {
             EXPECT_EQ(R.Sortie, "");
         }
     }
-    EXPECT_EQ(Cli({"--version"}).Sortie, "clicharbre-cli 1.0.0.0\n");
+    // La version n'est écrite qu'en tête de debian/changelog : « clicharbre (VERSION) … ».
+    const std::string Journal =
+        tests::LireFichier(std::string(CLICHARBRE_SOURCES) + "/debian/changelog");
+    std::smatch Tete;
+    ASSERT_TRUE(std::regex_search(Journal, Tete, std::regex(R"(^clicharbre \(([0-9.]+)\))")))
+        << Journal.substr(0, 80);
+    EXPECT_EQ(Cli({"--version"}).Sortie, "clicharbre-cli " + Tete[1].str() + "\n");
     const std::string Aide = Cli({"--help"}).Sortie;
     EXPECT_NE(Aide.find("Usage : clicharbre-cli"), std::string::npos);
     EXPECT_NE(Aide.find("-j, --fils N"), std::string::npos) << Aide;

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Options.h"
@@ -27,13 +28,23 @@ bool NommeLeMot(const std::string& Texte, const std::string& Mot) {
     return false;
 }
 
+// Les pages de manuel, l'anglaise (par défaut) et sa traduction française.
+const std::vector<std::string> Pages = {"paquet/man1/clicharbre-cli.1",
+                                        "paquet/fr/man1/clicharbre-cli.1"};
+
 // Le texte d'une page de manuel tel que man le montre : tirets et espaces sans leur barre
-// oblique, polices ôtées.
+// oblique, polices ôtées, guillemets de roff (\(lq, \(rq) rendus comme des guillemets.
 std::string SansRoff(std::string Texte) {
     std::string Resultat;
     for (std::size_t I = 0; I < Texte.size(); ++I) {
         if (Texte[I] == '\\' && I + 1 < Texte.size()) {
             const char Suivant = Texte[I + 1];
+            if (Suivant == '(' && I + 3 < Texte.size()) {
+                const std::string Nom = Texte.substr(I + 2, 2);
+                Resultat += Nom == "lq" ? "\u201C" : Nom == "rq" ? "\u201D" : "\\(" + Nom;
+                I += 3;
+                continue;
+            }
             if (Suivant == '-' || Suivant == ' ') {
                 Resultat += Suivant;
                 ++I;
@@ -68,18 +79,21 @@ std::string LireSource(const std::string& Fichier) {
 
 // La page de manuel et le README donnent chaque texte de la colonne des sources : une
 // origine ajoutée sans eux fait échouer ce test.
-TEST(Documentation, PageEtReadmeNommentChaqueSourceDeDate) {
-    const std::string Page = EnUneLigne(SansRoff(LireSource("paquet/clicharbre-cli.1")));
-    const std::string Readme = EnUneLigne(LireSource("README.md"));
-    ASSERT_FALSE(Page.empty());
-    ASSERT_FALSE(Readme.empty());
+// Les textes du programme restent en français, dans la page anglaise aussi.
+TEST(Documentation, PagesEtReadmeNommentChaqueSourceDeDate) {
+    std::vector<std::pair<std::string, std::string>> Documents;
+    Documents.reserve(Pages.size() + 1);
+    for (const std::string& Page : Pages)
+        Documents.emplace_back(Page, EnUneLigne(SansRoff(LireSource(Page))));
+    Documents.emplace_back("README.md", EnUneLigne(LireSource("README.md")));
+    for (const auto& [Nom, Texte] : Documents) ASSERT_FALSE(Texte.empty()) << Nom;
     for (int Rang = static_cast<int>(catalogue::OrigineDate::Exif);
          Rang <= static_cast<int>(catalogue::OrigineDate::DateDuFichier); ++Rang) {
-        const std::string Texte(
+        const std::string Origine(
             catalogue::TexteDeLOrigine(static_cast<catalogue::OrigineDate>(Rang)));
-        ASSERT_FALSE(Texte.empty()) << Rang;
-        EXPECT_TRUE(NommeLeMot(Page, Texte)) << Texte << " absent de clicharbre-cli.1";
-        EXPECT_TRUE(NommeLeMot(Readme, Texte)) << Texte << " absent du README";
+        ASSERT_FALSE(Origine.empty()) << Rang;
+        for (const auto& [Nom, Texte] : Documents)
+            EXPECT_TRUE(NommeLeMot(Texte, Origine)) << Origine << " absent de " << Nom;
     }
 }
 
@@ -107,8 +121,10 @@ TEST(Documentation, ChaqueTexteNommeChaqueFormatDeLaTable) {
         std::string Texte;
     };
     std::vector<Document> Documents = {{"--help", cli::TexteAide()}};
-    for (const char* Fichier : {"README.md", "paquet/clicharbre-cli.1", "paquet/clicharbre.1",
-                                "paquet/Paquet.cmake", "paquet/clicharbre.metainfo.xml.in"}) {
+    for (const char* Fichier :
+         {"README.md", "paquet/man1/clicharbre-cli.1", "paquet/man1/clicharbre.1",
+          "paquet/fr/man1/clicharbre-cli.1", "paquet/fr/man1/clicharbre.1", "debian/control",
+          "paquet/clicharbre.metainfo.xml.in"}) {
         Documents.push_back({Fichier, tests::LireFichier(Sources + "/" + Fichier)});
         ASSERT_FALSE(Documents.back().Texte.empty()) << Fichier;
     }

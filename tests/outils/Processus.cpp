@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace tests {
 
@@ -18,6 +21,60 @@ bool DevenirNobody() {
     return getuid() != 0 ||
            (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
 }
+
+// Vrai si nobody peut exécuter ce fichier : chaque dossier au-dessus lui est traversable.
+bool AtteignableParNobody(const std::filesystem::path& Chemin) {
+    struct stat Etat {};
+    if (stat(Chemin.c_str(), &Etat) != 0 || (Etat.st_mode & S_IXOTH) == 0) return false;
+    for (std::filesystem::path Dossier = Chemin.parent_path(); !Dossier.empty();
+         Dossier = Dossier.parent_path()) {
+        if (stat(Dossier.c_str(), &Etat) != 0 || (Etat.st_mode & S_IXOTH) == 0) return false;
+        if (Dossier == Dossier.root_path()) break;
+    }
+    return true;
+}
+
+// Un programme lancé en nobody doit être atteignable par nobody : une extraction sous /root
+// (0700) ne l'est pas. Root copie donc les programmes de la ligne que nobody n'atteint pas
+// dans un dossier à lui sous /tmp, ouvert en lecture et en traversée, retiré à la fin.
+class CopiesAtteignables {
+  public:
+    CopiesAtteignables() {
+        namespace fs = std::filesystem;
+        std::string Modele = (fs::temp_directory_path() / "clicharbre-nobody-XXXXXX").string();
+        if (mkdtemp(Modele.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        Dossier_ = Modele;
+        fs::permissions(Dossier_, Ouvert);
+    }
+    ~CopiesAtteignables() {
+        std::error_code Ignoree;
+        std::filesystem::remove_all(Dossier_, Ignoree);
+    }
+    CopiesAtteignables(const CopiesAtteignables&) = delete;
+    CopiesAtteignables& operator=(const CopiesAtteignables&) = delete;
+
+    // L'argument tel quel, ou le chemin de sa copie s'il est un programme hors d'atteinte.
+    std::string Atteignable(const std::string& Argument) {
+        namespace fs = std::filesystem;
+        std::error_code Erreur;
+        if (Argument.find('/') == std::string::npos || !fs::is_regular_file(Argument, Erreur) ||
+            access(Argument.c_str(), X_OK) != 0 || AtteignableParNobody(Argument))
+            return Argument;
+        std::string Copie = Dossier_ + "/" + std::to_string(Nombre_++) + "-" +
+                            fs::path(Argument).filename().string();
+        fs::copy_file(Argument, Copie);
+        fs::permissions(Copie, Ouvert);
+        return Copie;
+    }
+
+  private:
+    static constexpr std::filesystem::perms Ouvert =
+        std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+        std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+        std::filesystem::perms::others_exec;
+    std::string Dossier_;
+    int Nombre_ = 0;
+};
 
 struct Tube {
     int Lecture = -1;
@@ -74,10 +131,9 @@ ResultatProcessus Recueillir(pid_t Enfant, Tube& Sortie, Tube& Erreurs) {
     return Resultat;
 }
 
-}  // namespace
-
-ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
-                                    const Environnement& Variables, Identite Qui) {
+// Le programme dans un enfant, sous l'identité demandée ; sa sortie et ses erreurs recueillies.
+ResultatProcessus Lancer(const std::vector<std::string>& Arguments, const Environnement& Variables,
+                         Identite Qui) {
     Tube Sortie;
     Tube Erreurs;
     const pid_t Enfant = fork();
@@ -102,6 +158,20 @@ ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
         _exit(127);
     }
     return Recueillir(Enfant, Sortie, Erreurs);
+}
+
+}  // namespace
+
+ResultatProcessus ExecuterProgramme(const std::vector<std::string>& Arguments,
+                                    const Environnement& Variables, Identite Qui) {
+    if (Qui == Identite::Nobody && getuid() == 0) {
+        CopiesAtteignables Copies;
+        std::vector<std::string> Ligne;
+        Ligne.reserve(Arguments.size());
+        for (const std::string& A : Arguments) Ligne.push_back(Copies.Atteignable(A));
+        return Lancer(Ligne, Variables, Qui);
+    }
+    return Lancer(Arguments, Variables, Qui);
 }
 
 ResultatProcessus ExecuterCommeNobody(const std::function<std::string()>& Fonction) {
