@@ -7,8 +7,8 @@
 //   fait la queue et ne ressemble pas à un client réseau.
 //   lecteur_parallele DOSSIER [--fils N] [--octets N]
 #include <dirent.h>
-#include <sched.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,8 +136,7 @@ int main(int argc, char** argv) {
     // Par défaut, un fil par processeur que le processus peut utiliser (taskset compris).
     cpu_set_t Permis;
     CPU_ZERO(&Permis);
-    unsigned long Fils =
-        sched_getaffinity(0, sizeof Permis, &Permis) == 0 ? CPU_COUNT(&Permis) : 1;
+    unsigned long Fils = sched_getaffinity(0, sizeof Permis, &Permis) == 0 ? CPU_COUNT(&Permis) : 1;
     std::size_t Octets = bancs::TailleLue;
     for (int I = 1; I < argc; ++I) {
         if (std::strcmp(argv[I], "--fils") == 0 && I + 1 < argc) {
