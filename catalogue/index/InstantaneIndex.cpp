@@ -24,12 +24,11 @@ void InstantaneIndex::Ranger() {
         std::sort(Entrees_.begin(), Entrees_.end(), Avant);
 }
 
-const EntreeIndex* InstantaneIndex::Chercher(std::string_view Chemin, const CleFichier& Cle) const {
+const EntreeIndex* InstantaneIndex::Chercher(std::string_view Chemin) const {
     const auto Trouve =
         std::lower_bound(Entrees_.begin(), Entrees_.end(), Chemin,
                          [this](const Place& P, std::string_view C) { return CheminDe(P) < C; });
     if (Trouve == Entrees_.end() || CheminDe(*Trouve) != Chemin) return nullptr;
-    if (!(Trouve->Entree.Cle == Cle)) return nullptr;
     return &Trouve->Entree;
 }
 

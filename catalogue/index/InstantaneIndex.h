@@ -36,8 +36,9 @@ class InstantaneIndex {
     // Une fois toutes les entrées ajoutées, avant toute recherche.
     void Ranger();
 
-    // L'entrée de ce chemin si elle est celle de ce fichier tel qu'il est ; sinon rien.
-    const EntreeIndex* Chercher(std::string_view Chemin, const CleFichier& Cle) const;
+    // L'entrée de ce chemin, quel que soit le fichier qu'elle a vu ; rien sans entrée. Sa clé
+    // dit ensuite si elle est celle du fichier tel qu'il est.
+    const EntreeIndex* Chercher(std::string_view Chemin) const;
     // Un fichier changé depuis le début du parcours peut l'être encore sans que sa date de
     // changement d'état ne bouge (elle suit l'horloge grossière) : il n'est pas noté.
     bool PeutNoter(const CleFichier& Cle) const { return Cle.Changement < Debut_; }

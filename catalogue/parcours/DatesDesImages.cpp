@@ -101,8 +101,9 @@ class LotDImages : public Travail {
         return Chemin.append(Nom);
     }
 
-    // Un stat par image : celle que l'index connaît telle qu'elle est prend sa date sans être
-    // ouverte ; les autres sont à lire. Un lien est suivi comme l'ouverture le suivrait.
+    // Un stat par image que l'index connaît : celle qu'il connaît telle qu'elle est prend sa
+    // date sans être ouverte ; les autres sont à lire, et une image qu'il ne connaît pas n'a
+    // que l'ouverture de sa lecture. Un lien est suivi comme l'ouverture le suivrait.
     void PrendreDansLIndex(int Dossier) {
         for (std::size_t I = 0; I < Images.size(); ++I) {
             if (Index_ && PrendreUneDansLIndex(Dossier, I)) continue;
@@ -114,16 +115,16 @@ class LotDImages : public Travail {
     }
 
     bool PrendreUneDansLIndex(int Dossier, std::size_t I) {
+        const std::string Chemin = CheminDe(Images[I].Nom);
+        const EntreeIndex* Entree = Index_->Chercher(Chemin);
+        if (Entree == nullptr) return false;
         const unsigned char Type = Images[I].Type;
         const int Suivre = Type == DT_REG || Type == DT_UNKNOWN ? AT_SYMLINK_NOFOLLOW : 0;
         struct stat Vu;
         if (fstatat(Dossier, Images[I].Nom, &Vu, Suivre) != 0) return false;
         const EtatFichier Etat = EtatDe(Vu);
         const std::optional<CleFichier> Cle = CleDe(Etat);
-        if (!Cle) return false;
-        const std::string Chemin = CheminDe(Images[I].Nom);
-        const EntreeIndex* Entree = Index_->Chercher(Chemin, *Cle);
-        if (Entree == nullptr) return false;
+        if (!Cle || !(Entree->Cle == *Cle)) return false;
         Dates[I] = Entree->DateEnTete ? Entree->DateEnTete : DateDeModification(Etat);
         if (Index_->ARevoir(*Entree)) Notes.Revues.push_back(Chemin);
         return true;
