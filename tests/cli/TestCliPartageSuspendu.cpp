@@ -38,12 +38,13 @@ TEST(CliPartageSuspendu, CtrlCTermineParSIGINT) {
     for (const auto Sorte :
          {PartageSuspendu::Requete::Lecture, PartageSuspendu::Requete::Ouverture}) {
         PartageSuspendu Partage(Temp / "source", Temp / "montage", Sorte, "/sous/b.jpg");
+        const std::string Montage = Temp / "montage";
+        const std::string Liste = Temp / "liste.csv";
         const pid_t Cli = fork();
         ASSERT_GE(Cli, 0);
         if (Cli == 0) {
-            const std::string Montage = Temp / "montage";
-            execl(CLICHARBRE_CLI, CLICHARBRE_CLI, "--csv", (Temp / "liste.csv").c_str(),
-                  Montage.c_str(), static_cast<char*>(nullptr));
+            execl(CLICHARBRE_CLI, CLICHARBRE_CLI, "--csv", Liste.c_str(), Montage.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         std::this_thread::sleep_for(std::chrono::seconds(2));

@@ -52,12 +52,13 @@ PartageSuspendu::PartageSuspendu(const std::string& Source, const std::string& P
     : PointDeMontage_(PointDeMontage) {
     const std::vector<std::string> Arguments = {CLICHARBRE_PARTAGE_BLOQUE, Source, PointDeMontage,
                                                 Option(Sorte), Chemin};
+    // Préparé avant le fork : l'enfant n'alloue rien (malloc peut y être verrouillé).
+    std::vector<char*> Argv;
+    for (const std::string& A : Arguments) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
     Serveur_ = fork();
     if (Serveur_ < 0) throw std::runtime_error("fork");
     if (Serveur_ == 0) {
-        std::vector<char*> Argv;
-        for (const std::string& A : Arguments) Argv.push_back(const_cast<char*>(A.c_str()));
-        Argv.push_back(nullptr);
         execv(Argv[0], Argv.data());
         _exit(127);
     }

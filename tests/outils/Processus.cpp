@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -131,30 +132,66 @@ ResultatProcessus Recueillir(pid_t Enfant, Tube& Sortie, Tube& Erreurs) {
     return Resultat;
 }
 
+// L'environnement du test, avec les variables demandées fixées ou retirées.
+std::vector<std::string> EnvironnementDeLEnfant(const Environnement& Variables) {
+    std::vector<std::string> Resultat;
+    for (char** Variable = environ; *Variable != nullptr; ++Variable) {
+        const std::string Texte = *Variable;
+        const std::string Nom = Texte.substr(0, Texte.find('='));
+        bool Remplacee = false;
+        for (const auto& Demandee : Variables) Remplacee = Remplacee || Demandee.first == Nom;
+        if (!Remplacee) Resultat.push_back(Texte);
+    }
+    for (const auto& [Nom, Valeur] : Variables)
+        if (!Valeur.empty()) Resultat.push_back(Nom + "=" + Valeur);
+    return Resultat;
+}
+
+// Un nom sans « / » se cherche dans PATH (exiftool, convert), ici, avant le fork.
+std::string CheminDuProgramme(const std::string& Nom) {
+    if (Nom.find('/') != std::string::npos) return Nom;
+    const char* Path = std::getenv("PATH");
+    std::string Reste = Path ? Path : "/usr/bin:/bin";
+    for (std::size_t Debut = 0; Debut <= Reste.size();) {
+        const std::size_t Fin = std::min(Reste.find(':', Debut), Reste.size());
+        const std::string Dossier = Fin > Debut ? Reste.substr(Debut, Fin - Debut) : ".";
+        const std::string Candidat = Dossier + "/" + Nom;
+        if (access(Candidat.c_str(), X_OK) == 0) return Candidat;
+        Debut = Fin + 1;
+    }
+    return Nom;
+}
+
+std::vector<char*> Pointeurs(std::vector<std::string>& Textes) {
+    std::vector<char*> Resultat;
+    Resultat.reserve(Textes.size() + 1);
+    for (std::string& T : Textes) Resultat.push_back(T.data());
+    Resultat.push_back(nullptr);
+    return Resultat;
+}
+
 // Le programme dans un enfant, sous l'identité demandée ; sa sortie et ses erreurs recueillies.
+// Tout est préparé avant le fork : un fil du test peut tenir le verrou de malloc à cet instant
+// (un parcours abandonné qui se réveille), et l'enfant qui allouerait l'attendrait à jamais.
 ResultatProcessus Lancer(const std::vector<std::string>& Arguments, const Environnement& Variables,
                          Identite Qui) {
+    std::vector<std::string> Ligne = Arguments;
+    if (!Ligne.empty()) Ligne.front() = CheminDuProgramme(Ligne.front());
+    std::vector<std::string> Variables_ = EnvironnementDeLEnfant(Variables);
+    const std::vector<char*> Argv = Pointeurs(Ligne);
+    const std::vector<char*> Envp = Pointeurs(Variables_);
     Tube Sortie;
     Tube Erreurs;
     const pid_t Enfant = fork();
     if (Enfant < 0) throw std::runtime_error("fork");
     if (Enfant == 0) {
+        // Ici, seulement des appels sûrs après un fork.
         dup2(Sortie.Ecriture, STDOUT_FILENO);
         dup2(Erreurs.Ecriture, STDERR_FILENO);
         const int Vide = open("/dev/null", O_RDONLY);
         if (Vide >= 0) dup2(Vide, STDIN_FILENO);
-        for (const auto& [Nom, Valeur] : Variables) {
-            if (Valeur.empty())
-                unsetenv(Nom.c_str());
-            else
-                setenv(Nom.c_str(), Valeur.c_str(), 1);
-        }
         if (Qui == Identite::Nobody && !DevenirNobody()) _exit(126);
-        std::vector<char*> Argv;
-        for (const std::string& A : Arguments) Argv.push_back(const_cast<char*>(A.c_str()));
-        Argv.push_back(nullptr);
-        // Un nom sans « / » se cherche dans PATH : exiftool, convert.
-        execvp(Argv[0], Argv.data());
+        if (!Argv.empty() && Argv[0] != nullptr) execve(Argv[0], Argv.data(), Envp.data());
         _exit(127);
     }
     return Recueillir(Enfant, Sortie, Erreurs);
