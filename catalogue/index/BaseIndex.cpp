@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
 #include <utility>
 
+#include "catalogue/index/DossierIndex.h"
 #include "catalogue/index/RevisionLecteur.h"
 #include "catalogue/systeme/Descripteur.h"
 
@@ -21,22 +23,19 @@ namespace {
 constexpr int AttenteMs = 200;
 constexpr std::int64_t JoursDeGarde = 180;
 
+// Une ligne par dossier : ses entrées tiennent dans une valeur, lue et écrite d'un coup.
 constexpr const char* Schema =
-    "CREATE TABLE IF NOT EXISTS dates_v1("
-    "chemin BLOB PRIMARY KEY NOT NULL, taille INTEGER NOT NULL, "
-    "modification INTEGER NOT NULL, changement INTEGER NOT NULL, inode INTEGER NOT NULL, "
-    "peripherique INTEGER NOT NULL, revision INTEGER NOT NULL, genre INTEGER NOT NULL, "
-    "valeur INTEGER NOT NULL, milli INTEGER NOT NULL, decalage INTEGER NOT NULL, "
-    "origine INTEGER NOT NULL, vu INTEGER NOT NULL, controle INTEGER NOT NULL) WITHOUT ROWID";
+    "CREATE TABLE dossiers_v2(dossier BLOB NOT NULL UNIQUE, revision INTEGER NOT NULL, "
+    "vu INTEGER NOT NULL, entrees BLOB NOT NULL, controle INTEGER NOT NULL); "
+    "DROP TABLE IF EXISTS dates_v1";
 constexpr const char* Selection =
-    "SELECT chemin, taille, modification, changement, inode, peripherique, genre, valeur, "
-    "milli, decalage, origine, vu, controle FROM dates_v1 "
-    "WHERE chemin >= ?1 AND chemin < ?2 AND revision = ?3";
-constexpr const char* Insertion =
-    "INSERT OR REPLACE INTO dates_v1 VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
-    "?13, ?14)";
-constexpr const char* Revue = "UPDATE dates_v1 SET vu = ?2 WHERE chemin = ?1";
-constexpr const char* Purge = "DELETE FROM dates_v1 WHERE vu < ?1";
+    "SELECT dossier, entrees, controle FROM dossiers_v2 "
+    "WHERE (dossier = ?1 OR (dossier >= ?2 AND dossier < ?3)) AND revision = ?4";
+constexpr const char* SelectionDUnDossier =
+    "SELECT entrees, controle FROM dossiers_v2 WHERE dossier = ?1 AND revision = ?2";
+constexpr const char* Insertion = "INSERT OR REPLACE INTO dossiers_v2 VALUES(?1, ?2, ?3, ?4, ?5)";
+constexpr const char* Retrait = "DELETE FROM dossiers_v2 WHERE dossier = ?1";
+constexpr const char* Purge = "DELETE FROM dossiers_v2 WHERE vu < ?1";
 
 struct FinirRequete {
     void operator()(sqlite3_stmt* Requete) const { sqlite3_finalize(Requete); }
@@ -119,9 +118,9 @@ EtatBase PreparerLaBase(sqlite3* Base, bool SurUnPartage) {
     }
     if (Mode.Texte == "wal") Executer(Base, "PRAGMA synchronous=NORMAL");
     const Reponse Table =
-        Executer(Base, "SELECT count(*) FROM sqlite_schema WHERE name = 'dates_v1'");
+        Executer(Base, "SELECT count(*) FROM sqlite_schema WHERE name = 'dossiers_v2'");
     if (Table.Code != SQLITE_OK) return Qualifier(Table.Code);
-    if (Table.Entier == 0) return Qualifier(Executer(Base, Schema).Code);
+    if (Table.Entier == 0) return Qualifier(sqlite3_exec(Base, Schema, nullptr, nullptr, nullptr));
     return EtatBase::Prete;
 }
 
@@ -180,44 +179,85 @@ void LierBlob(sqlite3_stmt* Preparee, int Place, std::string_view Octets) {
     sqlite3_bind_blob64(Preparee, Place, Octets.data(), Octets.size(), SQLITE_TRANSIENT);
 }
 
-// Une ligne lue : rien quand un champ n'est pas du type attendu ou que le contrôle diffère.
-std::optional<EntreeIndex> EntreeDeLaLigne(sqlite3_stmt* Ligne, std::string_view Chemin,
-                                           std::int64_t Revision) {
-    for (int Colonne = 1; Colonne <= 12; ++Colonne)
-        if (sqlite3_column_type(Ligne, Colonne) != SQLITE_INTEGER) return std::nullopt;
-    const auto Entier = [Ligne](int Colonne) { return sqlite3_column_int64(Ligne, Colonne); };
-    EntreeIndex Entree;
-    Entree.Cle = {static_cast<std::uint64_t>(Entier(1)), Entier(2), Entier(3),
-                  static_cast<std::uint64_t>(Entier(4)), static_cast<std::uint64_t>(Entier(5))};
-    const ValeursDate Valeurs{Entier(6), Entier(7), Entier(8), Entier(9), Entier(10)};
-    Entree.Vu = Entier(11);
-    if (Entier(12) != ControleDe(Chemin, Entree.Cle, Revision, Valeurs)) return std::nullopt;
-    auto Date = Decoder(Valeurs);
-    if (!Date) return std::nullopt;
-    Entree.DateEnTete = *Date;
-    return Entree;
+std::string_view BlobDe(sqlite3_stmt* Ligne, int Colonne) {
+    const auto* Octets = static_cast<const char*>(sqlite3_column_blob(Ligne, Colonne));
+    const auto Longueur = static_cast<std::size_t>(sqlite3_column_bytes(Ligne, Colonne));
+    return Octets == nullptr ? std::string_view() : std::string_view(Octets, Longueur);
 }
 
-bool Noter(sqlite3_stmt* Preparee, const NotesIndex::Nouvelle& Note, std::int64_t Revision) {
-    const CleFichier& Cle = Note.Entree.Cle;
-    const ValeursDate Valeurs = Coder(Note.Entree.DateEnTete);
-    sqlite3_reset(Preparee);
-    LierBlob(Preparee, 1, Note.Chemin);
-    int Place = 2;
-    for (const std::int64_t Champ :
-         {static_cast<std::int64_t>(Cle.Taille), Cle.Modification, Cle.Changement,
-          static_cast<std::int64_t>(Cle.Inode), static_cast<std::int64_t>(Cle.Peripherique),
-          Revision, Valeurs.Genre, Valeurs.Valeur, Valeurs.Milli, Valeurs.Decalage, Valeurs.Origine,
-          Note.Entree.Vu, ControleDe(Note.Chemin, Cle, Revision, Valeurs)})
-        sqlite3_bind_int64(Preparee, Place++, Champ);
-    return sqlite3_step(Preparee) == SQLITE_DONE;
+bool EstUneLigne(sqlite3_stmt* Ligne, int Dossier, int Entrees, int Controle) {
+    return (Dossier < 0 || sqlite3_column_type(Ligne, Dossier) == SQLITE_BLOB) &&
+           sqlite3_column_type(Ligne, Entrees) == SQLITE_BLOB &&
+           sqlite3_column_type(Ligne, Controle) == SQLITE_INTEGER;
 }
 
-bool Revoir(sqlite3_stmt* Preparee, const std::string& Chemin, std::int64_t Jour) {
-    sqlite3_reset(Preparee);
-    LierBlob(Preparee, 1, Chemin);
-    sqlite3_bind_int64(Preparee, 2, Jour);
-    return sqlite3_step(Preparee) == SQLITE_DONE;
+// Les entrées d'un dossier après ce parcours : celles de la base que le parcours n'a pas
+// remplacées, leur date de vue refaite si le parcours les a servies, puis les nouvelles ;
+// celles qu'on n'a pas vues depuis 180 jours s'en vont.
+std::vector<EntreeNommee> Fusionner(const EntreesDuDossier& Anciennes, const NotesDuDossier& Notes,
+                                    std::int64_t Jour) {
+    std::vector<EntreeNommee> Resultat;
+    Resultat.reserve(Anciennes.Entrees().size() + Notes.Nouvelles.size());
+    for (const NotesDuDossier::Nouvelle& N : Notes.Nouvelles) Resultat.push_back({N.Nom, N.Entree});
+    const auto ParNom = [](const EntreeNommee& A, const EntreeNommee& B) { return A.Nom < B.Nom; };
+    std::sort(Resultat.begin(), Resultat.end(), ParNom);
+    Resultat.erase(
+        std::unique(Resultat.begin(), Resultat.end(),
+                    [](const EntreeNommee& A, const EntreeNommee& B) { return A.Nom == B.Nom; }),
+        Resultat.end());
+    std::vector<std::string_view> Revues(Notes.Revues.begin(), Notes.Revues.end());
+    std::sort(Revues.begin(), Revues.end());
+    const std::size_t Nouvelles = Resultat.size();
+    for (EntreeNommee Ancienne : Anciennes.Entrees()) {
+        const auto Nom = [](const EntreeNommee& E, std::string_view N) { return E.Nom < N; };
+        const auto Remplacee = std::lower_bound(
+            Resultat.begin(), Resultat.begin() + static_cast<std::ptrdiff_t>(Nouvelles),
+            Ancienne.Nom, Nom);
+        if (Remplacee != Resultat.begin() + static_cast<std::ptrdiff_t>(Nouvelles) &&
+            Remplacee->Nom == Ancienne.Nom)
+            continue;
+        if (std::binary_search(Revues.begin(), Revues.end(), Ancienne.Nom))
+            Ancienne.Entree.Vu = Jour;
+        if (Ancienne.Entree.Vu < Jour - JoursDeGarde) continue;
+        Resultat.push_back(Ancienne);
+    }
+    std::inplace_merge(Resultat.begin(), Resultat.begin() + static_cast<std::ptrdiff_t>(Nouvelles),
+                       Resultat.end(), ParNom);
+    return Resultat;
+}
+
+// Relue dans la transaction : un autre parcours a pu écrire ce dossier depuis l'instantané.
+bool EcrireLeDossier(const NotesDuDossier& Notes, std::int64_t Revision, std::int64_t Jour,
+                     sqlite3_stmt* Lecture, sqlite3_stmt* Nouvelle, sqlite3_stmt* Vide) {
+    if (Notes.Vides()) return true;
+    sqlite3_reset(Lecture);
+    LierBlob(Lecture, 1, Notes.Dossier);
+    sqlite3_bind_int64(Lecture, 2, Revision);
+    std::string Valeur;
+    const int Code = sqlite3_step(Lecture);
+    if (Code == SQLITE_ROW && EstUneLigne(Lecture, -1, 0, 1)) {
+        const std::string_view Lue = BlobDe(Lecture, 0);
+        if (ControleDuDossier(Notes.Dossier, Revision, Lue) == sqlite3_column_int64(Lecture, 1))
+            Valeur = Lue;
+    } else if (Code != SQLITE_ROW && Code != SQLITE_DONE) {
+        return false;
+    }
+    sqlite3_reset(Lecture);
+    const EntreesDuDossier Anciennes = EntreesDuDossier::Lire(Valeur).value_or(EntreesDuDossier{});
+    const std::vector<EntreeNommee> Entrees = Fusionner(Anciennes, Notes, Jour);
+    if (Entrees.empty()) {
+        sqlite3_reset(Vide);
+        LierBlob(Vide, 1, Notes.Dossier);
+        return sqlite3_step(Vide) == SQLITE_DONE;
+    }
+    const std::string Ecrite = EcrireEntrees(Entrees);
+    sqlite3_reset(Nouvelle);
+    LierBlob(Nouvelle, 1, Notes.Dossier);
+    sqlite3_bind_int64(Nouvelle, 2, Revision);
+    sqlite3_bind_int64(Nouvelle, 3, Jour);
+    LierBlob(Nouvelle, 4, Ecrite);
+    sqlite3_bind_int64(Nouvelle, 5, ControleDuDossier(Notes.Dossier, Revision, Ecrite));
+    return sqlite3_step(Nouvelle) == SQLITE_DONE;
 }
 
 }  // namespace
@@ -248,33 +288,32 @@ bool BaseIndex::Refaire() {
 std::shared_ptr<const InstantaneIndex> BaseIndex::LireSous(const std::string& Racine,
                                                            std::int64_t Jour, std::int64_t Debut) {
     if (Base_ == nullptr) return nullptr;
+    const std::int64_t Revision = RevisionDuLecteur();
     const std::string Prefixe = Racine.ends_with('/') ? Racine : Racine + "/";
     std::string Haut = Prefixe;
     Haut.back() = '/' + 1;
     const Requete Lecture = Preparer(Base_, Selection);
     if (!Lecture) {
         if (EstAbimee(sqlite3_errcode(Base_)) && Refaire())
-            return std::make_shared<const InstantaneIndex>(Jour, Debut);
+            return std::make_shared<const InstantaneIndex>(Jour, Debut, Revision);
         return nullptr;
     }
-    const std::int64_t Revision = RevisionDuLecteur();
-    LierBlob(Lecture.get(), 1, Prefixe);
-    LierBlob(Lecture.get(), 2, Haut);
-    sqlite3_bind_int64(Lecture.get(), 3, Revision);
-    auto Instantane = std::make_shared<InstantaneIndex>(Jour, Debut);
+    LierBlob(Lecture.get(), 1, Racine);
+    LierBlob(Lecture.get(), 2, Prefixe);
+    LierBlob(Lecture.get(), 3, Haut);
+    sqlite3_bind_int64(Lecture.get(), 4, Revision);
+    auto Instantane = std::make_shared<InstantaneIndex>(Jour, Debut, Revision);
     int Code = SQLITE_ROW;
     while ((Code = sqlite3_step(Lecture.get())) == SQLITE_ROW) {
-        if (sqlite3_column_type(Lecture.get(), 0) != SQLITE_BLOB) continue;
-        const auto* Octets = static_cast<const char*>(sqlite3_column_blob(Lecture.get(), 0));
-        const auto Longueur = static_cast<std::size_t>(sqlite3_column_bytes(Lecture.get(), 0));
-        const std::string_view Chemin(Octets == nullptr ? "" : Octets, Longueur);
-        if (!Chemin.starts_with(Prefixe)) continue;
-        if (auto Entree = EntreeDeLaLigne(Lecture.get(), Chemin, Revision))
-            Instantane->Ajouter(Chemin, *Entree);
+        if (!EstUneLigne(Lecture.get(), 0, 1, 2)) continue;
+        const std::string_view Dossier = BlobDe(Lecture.get(), 0);
+        if (Dossier != Racine && !Dossier.starts_with(Prefixe)) continue;
+        Instantane->Ajouter(Dossier, BlobDe(Lecture.get(), 1),
+                            sqlite3_column_int64(Lecture.get(), 2));
     }
     if (Code != SQLITE_DONE) {
         if (EstAbimee(Code) && Refaire())
-            return std::make_shared<const InstantaneIndex>(Jour, Debut);
+            return std::make_shared<const InstantaneIndex>(Jour, Debut, Revision);
         return nullptr;
     }
     Instantane->Ranger();
@@ -294,26 +333,20 @@ int BaseIndex::EcrireUneFois(const NotesIndex& Notes, std::int64_t Jour) {
     if (EstAbimee(Entretien.Code)) return Entretien.Code;
     if (Notes.Vides() && !Purger) return SQLITE_OK;
     if (const int Debut = Executer(Base_, "BEGIN IMMEDIATE").Code; Debut != SQLITE_OK) return Debut;
-    bool Reussi = true;
     const std::int64_t Revision = RevisionDuLecteur();
-    if (const Requete Nouvelle = Preparer(Base_, Insertion)) {
-        for (const NotesIndex::Nouvelle& Note : Notes.Nouvelles)
-            if (!(Reussi = Noter(Nouvelle.get(), Note, Revision))) break;
-    } else {
-        Reussi = false;
-    }
-    if (const Requete Vue = Preparer(Base_, Revue); Vue && Reussi) {
-        for (const std::string& Chemin : Notes.Revues)
-            if (!(Reussi = Revoir(Vue.get(), Chemin, Jour))) break;
-    } else {
-        Reussi = false;
-    }
+    const Requete Lecture = Preparer(Base_, SelectionDUnDossier);
+    const Requete Nouvelle = Preparer(Base_, Insertion);
+    const Requete Vide = Preparer(Base_, Retrait);
+    bool Reussi = Lecture && Nouvelle && Vide;
+    for (std::size_t I = 0; Reussi && I < Notes.Dossiers.size(); ++I)
+        Reussi = EcrireLeDossier(Notes.Dossiers[I], Revision, Jour, Lecture.get(), Nouvelle.get(),
+                                 Vide.get());
     if (Reussi && Purger) {
-        const Requete Retrait = Preparer(Base_, Purge);
-        Reussi = Retrait != nullptr;
+        const Requete Anciens = Preparer(Base_, Purge);
+        Reussi = Anciens != nullptr;
         if (Reussi) {
-            sqlite3_bind_int64(Retrait.get(), 1, Jour - JoursDeGarde);
-            Reussi = sqlite3_step(Retrait.get()) == SQLITE_DONE;
+            sqlite3_bind_int64(Anciens.get(), 1, Jour - JoursDeGarde);
+            Reussi = sqlite3_step(Anciens.get()) == SQLITE_DONE;
         }
         const std::string Version = "PRAGMA user_version = " + std::to_string(Jour);
         Reussi = Reussi && Executer(Base_, Version.c_str()).Code == SQLITE_OK;

@@ -1,6 +1,6 @@
-// La base SQLite de l'index : une table sans ROWID, une ligne d'entiers par fichier, clé sur
-// son chemin. Rien de ce qui lui arrive (abîmée, verrouillée, en lecture seule, pleine) ne
-// fait échouer un parcours : au pire il se fait sans elle.
+// La base SQLite de l'index : une ligne par dossier, clé sur son chemin, dont la valeur tient
+// les entrées de ses fichiers. Rien de ce qui lui arrive (abîmée, verrouillée, en lecture seule,
+// pleine) ne fait échouer un parcours : au pire il se fait sans elle.
 #pragma once
 
 #include <cstdint>

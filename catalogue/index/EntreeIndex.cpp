@@ -54,26 +54,6 @@ DateHeure HeureDeLEntier(std::int64_t Valeur, std::int64_t Milli) {
     return D;
 }
 
-// FNV-1a sur 64 bits.
-class Empreinte {
-  public:
-    void Ajouter(std::string_view Octets) {
-        for (const char C : Octets) Melanger(static_cast<unsigned char>(C));
-    }
-    void Ajouter(std::uint64_t Valeur) {
-        for (int I = 0; I < 8; ++I) Melanger(static_cast<unsigned char>(Valeur >> (8 * I)));
-    }
-    // 31 bits : quatre octets par ligne suffisent à voir une ligne abîmée.
-    std::int64_t Valeur() const { return static_cast<std::int64_t>(Etat_ >> 33); }
-
-  private:
-    void Melanger(unsigned char Octet) {
-        Etat_ ^= Octet;
-        Etat_ *= 0x100000001B3ULL;
-    }
-    std::uint64_t Etat_ = 0xCBF29CE484222325ULL;
-};
-
 }  // namespace
 
 bool EstGardable(const std::optional<DateTrouvee>& DateEnTete) {
@@ -129,20 +109,6 @@ std::optional<std::optional<DateTrouvee>> Decoder(const ValeursDate& V) {
     if (!EstGardable(D) || Coder(D).Valeur != V.Valeur || Coder(D).Decalage != V.Decalage)
         return std::nullopt;
     return std::optional<DateTrouvee>(D);
-}
-
-std::int64_t ControleDe(std::string_view Chemin, const CleFichier& Cle, std::int64_t Revision,
-                        const ValeursDate& V) {
-    Empreinte E;
-    E.Ajouter(Chemin);
-    for (const std::uint64_t Champ :
-         {Cle.Taille, static_cast<std::uint64_t>(Cle.Modification),
-          static_cast<std::uint64_t>(Cle.Changement), Cle.Inode, Cle.Peripherique,
-          static_cast<std::uint64_t>(Revision), static_cast<std::uint64_t>(V.Genre),
-          static_cast<std::uint64_t>(V.Valeur), static_cast<std::uint64_t>(V.Milli),
-          static_cast<std::uint64_t>(V.Decalage), static_cast<std::uint64_t>(V.Origine)})
-        E.Ajouter(Champ);
-    return E.Valeur();
 }
 
 }  // namespace catalogue

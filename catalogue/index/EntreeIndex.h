@@ -1,10 +1,9 @@
 // Ce que l'index garde d'un fichier : la clé qui le reconnaît et ce que son en-tête a donné
-// (une date telle que sa source l'a écrite, ou rien), en entiers pour sa table.
+// (une date telle que sa source l'a écrite, ou rien), en entiers pour sa valeur.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "catalogue/dates/DateTrouvee.h"
 #include "catalogue/index/CleFichier.h"
@@ -33,9 +32,5 @@ bool EstGardable(const std::optional<DateTrouvee>& DateEnTete);
 ValeursDate Coder(const std::optional<DateTrouvee>& DateEnTete);
 // Rien quand les valeurs ne sont celles d'aucune date gardable (une ligne abîmée).
 std::optional<std::optional<DateTrouvee>> Decoder(const ValeursDate& Valeurs);
-
-// Contrôle d'une ligne entière : une ligne abîmée sur le disque n'est jamais servie.
-std::int64_t ControleDe(std::string_view Chemin, const CleFichier& Cle, std::int64_t Revision,
-                        const ValeursDate& Valeurs);
 
 }  // namespace catalogue

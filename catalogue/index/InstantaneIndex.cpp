@@ -5,31 +5,47 @@
 
 namespace catalogue {
 
-void NotesIndex::Prendre(NotesIndex&& Autres) {
-    std::move(Autres.Nouvelles.begin(), Autres.Nouvelles.end(), std::back_inserter(Nouvelles));
-    std::move(Autres.Revues.begin(), Autres.Revues.end(), std::back_inserter(Revues));
-    Autres.Nouvelles.clear();
-    Autres.Revues.clear();
+void NotesIndex::Prendre(NotesDuDossier&& DuLot) {
+    if (DuLot.Vides()) return;
+    if (Dossiers.empty() || Dossiers.back().Dossier != DuLot.Dossier) {
+        Dossiers.push_back(std::move(DuLot));
+        return;
+    }
+    NotesDuDossier& Dernier = Dossiers.back();
+    std::move(DuLot.Nouvelles.begin(), DuLot.Nouvelles.end(),
+              std::back_inserter(Dernier.Nouvelles));
+    std::move(DuLot.Revues.begin(), DuLot.Revues.end(), std::back_inserter(Dernier.Revues));
 }
 
-void InstantaneIndex::Ajouter(std::string_view Chemin, const EntreeIndex& Entree) {
-    Entrees_.push_back({Chemins_.size(), Chemin.size(), Entree});
-    Chemins_.append(Chemin);
+bool NotesIndex::Vides() const {
+    return std::all_of(Dossiers.begin(), Dossiers.end(),
+                       [](const NotesDuDossier& D) { return D.Vides(); });
+}
+
+void InstantaneIndex::Ajouter(std::string_view Dossier, std::string_view Valeur,
+                              std::int64_t Controle) {
+    Lignes_.push_back({Octets_.size(), Dossier.size(), Valeur.size(), Controle});
+    Octets_.append(Dossier);
+    Octets_.append(Valeur);
 }
 
 void InstantaneIndex::Ranger() {
-    // Les chemins viennent de la base dans l'ordre de leurs octets ; rangés sinon.
-    const auto Avant = [this](const Place& A, const Place& B) { return CheminDe(A) < CheminDe(B); };
-    if (!std::is_sorted(Entrees_.begin(), Entrees_.end(), Avant))
-        std::sort(Entrees_.begin(), Entrees_.end(), Avant);
+    // Les dossiers viennent de la base dans l'ordre de leurs octets ; rangés sinon.
+    const auto Avant = [this](const Ligne& A, const Ligne& B) {
+        return DossierDe(A) < DossierDe(B);
+    };
+    if (!std::is_sorted(Lignes_.begin(), Lignes_.end(), Avant))
+        std::sort(Lignes_.begin(), Lignes_.end(), Avant);
 }
 
-const EntreeIndex* InstantaneIndex::Chercher(std::string_view Chemin) const {
-    const auto Trouve =
-        std::lower_bound(Entrees_.begin(), Entrees_.end(), Chemin,
-                         [this](const Place& P, std::string_view C) { return CheminDe(P) < C; });
-    if (Trouve == Entrees_.end() || CheminDe(*Trouve) != Chemin) return nullptr;
-    return &Trouve->Entree;
+EntreesDuDossier InstantaneIndex::DuDossier(std::string_view Dossier) const {
+    const auto Trouvee =
+        std::lower_bound(Lignes_.begin(), Lignes_.end(), Dossier,
+                         [this](const Ligne& L, std::string_view D) { return DossierDe(L) < D; });
+    if (Trouvee == Lignes_.end() || DossierDe(*Trouvee) != Dossier) return {};
+    const std::string_view Valeur = ValeurDe(*Trouvee);
+    if (ControleDuDossier(Dossier, Revision_, Valeur) != Trouvee->Controle) return {};
+    return EntreesDuDossier::Lire(Valeur).value_or(EntreesDuDossier{});
 }
 
 }  // namespace catalogue

@@ -77,7 +77,7 @@ class LotDImages : public Travail {
     const std::vector<ImageAOuvrir> Images;
     std::vector<std::optional<DateTrouvee>> Dates;
     bool Complet = false;  // faux : arrêté entre deux images
-    NotesIndex Notes;      // ce que le lot apprend à l'index
+    NotesDuDossier Notes;  // ce que le lot apprend à l'index
 
   protected:
     void Faire(OutilsDeLecture& Outils) override {
@@ -95,18 +95,14 @@ class LotDImages : public Travail {
     }
 
   private:
-    std::string CheminDe(const char* Nom) const {
-        std::string Chemin = Chemin_;
-        if (!Chemin.ends_with('/')) Chemin.push_back('/');
-        return Chemin.append(Nom);
-    }
-
     // Un stat par image que l'index connaît : celle qu'il connaît telle qu'elle est prend sa
     // date sans être ouverte ; les autres sont à lire, et une image qu'il ne connaît pas n'a
     // que l'ouverture de sa lecture. Un lien est suivi comme l'ouverture le suivrait.
     void PrendreDansLIndex(int Dossier) {
+        const EntreesDuDossier Connues = Index_ ? Index_->DuDossier(Chemin_) : EntreesDuDossier{};
+        if (Index_) Notes.Dossier = Chemin_;
         for (std::size_t I = 0; I < Images.size(); ++I) {
-            if (Index_ && PrendreUneDansLIndex(Dossier, I)) continue;
+            if (!Connues.Entrees().empty() && PrendreUneDansLIndex(Dossier, I, Connues)) continue;
             ALire_.push_back(Images[I]);
             PlacesALire_.push_back(I);
         }
@@ -114,9 +110,8 @@ class LotDImages : public Travail {
         EtatsLus_.resize(ALire_.size());
     }
 
-    bool PrendreUneDansLIndex(int Dossier, std::size_t I) {
-        const std::string Chemin = CheminDe(Images[I].Nom);
-        const EntreeIndex* Entree = Index_->Chercher(Chemin);
+    bool PrendreUneDansLIndex(int Dossier, std::size_t I, const EntreesDuDossier& Connues) {
+        const EntreeIndex* Entree = Connues.Chercher(Images[I].Nom);
         if (Entree == nullptr) return false;
         const unsigned char Type = Images[I].Type;
         const int Suivre = Type == DT_REG || Type == DT_UNKNOWN ? AT_SYMLINK_NOFOLLOW : 0;
@@ -126,7 +121,7 @@ class LotDImages : public Travail {
         const std::optional<CleFichier> Cle = CleDe(Etat);
         if (!Cle || !(Entree->Cle == *Cle)) return false;
         Dates[I] = Entree->DateEnTete ? Entree->DateEnTete : DateDeModification(Etat);
-        if (Index_->ARevoir(*Entree)) Notes.Revues.push_back(Chemin);
+        if (Index_->ARevoir(*Entree)) Notes.Revues.emplace_back(Images[I].Nom);
         return true;
     }
 
@@ -142,7 +137,7 @@ class LotDImages : public Travail {
             if (DeLEnTete && DeLEnTete->Origine == OrigineDate::DateDuFichier) DeLEnTete.reset();
             if (!EstGardable(DeLEnTete)) continue;
             Notes.Nouvelles.push_back(
-                {CheminDe(ALire_[K].Nom), EntreeIndex{*Cle, DeLEnTete, Index_->Jour()}});
+                {ALire_[K].Nom, EntreeIndex{*Cle, DeLEnTete, Index_->Jour()}});
         }
     }
 

@@ -195,7 +195,7 @@ struct stat EtatDe(const std::string& Chemin) {
 void ChangerLaRevision(const std::string& Base) {
     sqlite3* Connexion = nullptr;
     ASSERT_EQ(sqlite3_open(Base.c_str(), &Connexion), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(Connexion, "UPDATE dates_v1 SET revision = revision + 1", nullptr,
+    EXPECT_EQ(sqlite3_exec(Connexion, "UPDATE dossiers_v2 SET revision = revision + 1", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(Connexion);

@@ -81,7 +81,7 @@ class VerrouDEcriture {
   public:
     explicit VerrouDEcriture(const std::string& Base) {
         EXPECT_EQ(sqlite3_open(Base.c_str(), &Connexion_), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(Connexion_, "BEGIN IMMEDIATE; DELETE FROM dates_v1;", nullptr,
+        EXPECT_EQ(sqlite3_exec(Connexion_, "BEGIN IMMEDIATE; DELETE FROM dossiers_v2;", nullptr,
                                nullptr, nullptr),
                   SQLITE_OK);
     }

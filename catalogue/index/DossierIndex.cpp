@@ -1,0 +1,199 @@
+#include "catalogue/index/DossierIndex.h"
+
+#include <algorithm>
+#include <array>
+
+namespace catalogue {
+
+namespace {
+
+// Premier octet d'une valeur : la forme de ce qui suit.
+constexpr char FormeDesEntrees = 1;
+// Un nom de fichier tient en 255 octets sous Linux ; de la marge pour d'autres systèmes.
+constexpr std::uint64_t NomMax = 4096;
+
+std::uint64_t EnZigzag(std::int64_t Valeur) {
+    return (static_cast<std::uint64_t>(Valeur) << 1) ^ static_cast<std::uint64_t>(Valeur >> 63);
+}
+
+std::int64_t DeZigzag(std::uint64_t Valeur) {
+    return static_cast<std::int64_t>(Valeur >> 1) ^ -static_cast<std::int64_t>(Valeur & 1);
+}
+
+// Un entier en 7 bits par octet, le bit de poids fort disant qu'un autre suit.
+void AjouterEntier(std::string& Valeur, std::uint64_t Entier) {
+    while (Entier >= 0x80) {
+        Valeur.push_back(static_cast<char>((Entier & 0x7F) | 0x80));
+        Entier >>= 7;
+    }
+    Valeur.push_back(static_cast<char>(Entier));
+}
+
+class Lecture {
+  public:
+    explicit Lecture(std::string_view Valeur) : Reste_(Valeur) {}
+
+    bool Fini() const { return Reste_.empty(); }
+
+    std::optional<std::uint64_t> Entier() {
+        std::uint64_t Resultat = 0;
+        for (int Decalage = 0; Decalage < 64; Decalage += 7) {
+            if (Reste_.empty()) return std::nullopt;
+            const auto Octet = static_cast<unsigned char>(Reste_.front());
+            Reste_.remove_prefix(1);
+            const std::uint64_t Bits = Octet & 0x7F;
+            // Le dixième octet ne porte qu'un bit.
+            if (Decalage == 63 && Bits > 1) return std::nullopt;
+            Resultat |= Bits << Decalage;
+            if ((Octet & 0x80) == 0) return Resultat;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::int64_t> Signe() {
+        const auto Brut = Entier();
+        if (!Brut) return std::nullopt;
+        return DeZigzag(*Brut);
+    }
+
+    std::optional<std::string_view> Octets(std::uint64_t Nombre) {
+        if (Nombre > Reste_.size()) return std::nullopt;
+        const std::string_view Lus = Reste_.substr(0, static_cast<std::size_t>(Nombre));
+        Reste_.remove_prefix(static_cast<std::size_t>(Nombre));
+        return Lus;
+    }
+
+  private:
+    std::string_view Reste_;
+};
+
+bool EstUnNom(std::string_view Nom) {
+    return !Nom.empty() && Nom != "." && Nom != ".." &&
+           Nom.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+std::optional<EntreeNommee> LireUneEntree(Lecture& L) {
+    const auto Longueur = L.Entier();
+    if (!Longueur || *Longueur > NomMax) return std::nullopt;
+    const auto Nom = L.Octets(*Longueur);
+    if (!Nom || !EstUnNom(*Nom)) return std::nullopt;
+    std::array<std::uint64_t, 12> Champs{};
+    for (std::uint64_t& Champ : Champs) {
+        const auto Lu = L.Entier();
+        if (!Lu) return std::nullopt;
+        Champ = *Lu;
+    }
+    EntreeNommee Resultat{*Nom, {}};
+    CleFichier& Cle = Resultat.Entree.Cle;
+    Cle.Taille = Champs[0];
+    Cle.Modification = DeZigzag(Champs[1]);
+    // Le changement d'état, écrit après la modification qu'il suit de près.
+    Cle.Changement = static_cast<std::int64_t>(static_cast<std::uint64_t>(Cle.Modification) +
+                                               static_cast<std::uint64_t>(DeZigzag(Champs[2])));
+    Cle.Inode = Champs[3];
+    Cle.Peripherique = Champs[4];
+    Resultat.Entree.Vu = DeZigzag(Champs[5]);
+    const ValeursDate Valeurs{static_cast<std::int64_t>(Champs[6]), DeZigzag(Champs[7]),
+                              static_cast<std::int64_t>(Champs[8]), DeZigzag(Champs[9]),
+                              static_cast<std::int64_t>(Champs[10])};
+    if (Champs[6] > 3 || Champs[8] > 999 || Champs[10] > 255 || Champs[11] != 0)
+        return std::nullopt;
+    auto Date = Decoder(Valeurs);
+    if (!Date) return std::nullopt;
+    Resultat.Entree.DateEnTete = *Date;
+    return Resultat;
+}
+
+void AjouterUneEntree(std::string& Valeur, const EntreeNommee& E) {
+    const CleFichier& Cle = E.Entree.Cle;
+    const ValeursDate Valeurs = Coder(E.Entree.DateEnTete);
+    AjouterEntier(Valeur, E.Nom.size());
+    Valeur.append(E.Nom);
+    AjouterEntier(Valeur, Cle.Taille);
+    AjouterEntier(Valeur, EnZigzag(Cle.Modification));
+    AjouterEntier(
+        Valeur, EnZigzag(static_cast<std::int64_t>(static_cast<std::uint64_t>(Cle.Changement) -
+                                                   static_cast<std::uint64_t>(Cle.Modification))));
+    AjouterEntier(Valeur, Cle.Inode);
+    AjouterEntier(Valeur, Cle.Peripherique);
+    AjouterEntier(Valeur, EnZigzag(E.Entree.Vu));
+    AjouterEntier(Valeur, static_cast<std::uint64_t>(Valeurs.Genre));
+    AjouterEntier(Valeur, EnZigzag(Valeurs.Valeur));
+    AjouterEntier(Valeur, static_cast<std::uint64_t>(Valeurs.Milli));
+    AjouterEntier(Valeur, EnZigzag(Valeurs.Decalage));
+    AjouterEntier(Valeur, static_cast<std::uint64_t>(Valeurs.Origine));
+    // Place d'un champ à venir : 0 aujourd'hui.
+    AjouterEntier(Valeur, 0);
+}
+
+// FNV-1a sur 64 bits, huit octets à la fois pour les longues valeurs.
+class Empreinte {
+  public:
+    void Ajouter(std::string_view Octets) {
+        for (const char C : Octets) {
+            Etat_ ^= static_cast<unsigned char>(C);
+            Etat_ *= 0x100000001B3ULL;
+        }
+    }
+    void Ajouter(std::uint64_t Valeur) {
+        for (int I = 0; I < 8; ++I) {
+            Etat_ ^= static_cast<unsigned char>(Valeur >> (8 * I));
+            Etat_ *= 0x100000001B3ULL;
+        }
+    }
+    // 63 bits : un entier positif de SQLite.
+    std::int64_t Valeur() const { return static_cast<std::int64_t>(Etat_ >> 1); }
+
+  private:
+    std::uint64_t Etat_ = 0xCBF29CE484222325ULL;
+};
+
+}  // namespace
+
+std::optional<EntreesDuDossier> EntreesDuDossier::Lire(std::string_view Valeur) {
+    if (Valeur.empty() || Valeur.front() != FormeDesEntrees) return std::nullopt;
+    Lecture L(Valeur.substr(1));
+    // Le nombre d'entrées d'abord : une valeur coupée entre deux entrées ne passe pas pour
+    // une liste plus courte.
+    const auto Nombre = L.Entier();
+    if (!Nombre || *Nombre > Valeur.size()) return std::nullopt;
+    EntreesDuDossier Resultat;
+    Resultat.Entrees_.reserve(static_cast<std::size_t>(*Nombre));
+    for (std::uint64_t I = 0; I < *Nombre; ++I) {
+        auto Entree = LireUneEntree(L);
+        if (!Entree) return std::nullopt;
+        if (!Resultat.Entrees_.empty() && !(Resultat.Entrees_.back().Nom < Entree->Nom))
+            return std::nullopt;
+        Resultat.Entrees_.push_back(*Entree);
+    }
+    if (!L.Fini()) return std::nullopt;
+    return Resultat;
+}
+
+const EntreeIndex* EntreesDuDossier::Chercher(std::string_view Nom) const {
+    const auto Trouve = std::lower_bound(
+        Entrees_.begin(), Entrees_.end(), Nom,
+        [](const EntreeNommee& E, std::string_view Cherche) { return E.Nom < Cherche; });
+    if (Trouve == Entrees_.end() || Trouve->Nom != Nom) return nullptr;
+    return &Trouve->Entree;
+}
+
+std::string EcrireEntrees(const std::vector<EntreeNommee>& Rangees) {
+    std::string Valeur(1, FormeDesEntrees);
+    Valeur.reserve(16 + Rangees.size() * 64);
+    AjouterEntier(Valeur, Rangees.size());
+    for (const EntreeNommee& E : Rangees) AjouterUneEntree(Valeur, E);
+    return Valeur;
+}
+
+std::int64_t ControleDuDossier(std::string_view Dossier, std::int64_t Revision,
+                               std::string_view Valeur) {
+    Empreinte E;
+    E.Ajouter(static_cast<std::uint64_t>(Dossier.size()));
+    E.Ajouter(Dossier);
+    E.Ajouter(static_cast<std::uint64_t>(Revision));
+    E.Ajouter(Valeur);
+    return E.Valeur();
+}
+
+}  // namespace catalogue
