@@ -17,6 +17,7 @@
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/index/BaseIndex.h"
 #include "catalogue/index/EmplacementIndex.h"
+#include "catalogue/index/IndexDuParcours.h"
 #include "catalogue/lecture/PolitiqueDesFils.h"
 #include "catalogue/lecture/ReserveDeFils.h"
 #include "catalogue/parcours/ArbreEnMemoire.h"
@@ -58,18 +59,16 @@ DebutPourLIndex MaintenantPourLIndex() {
 }
 
 // Seconde phase : chaque dossier, dans l'ordre du parcours, puis ses images, les dates
-// venant des fils dans ce même ordre, données à chaque sortie. Rend ce que l'index apprend.
-NotesIndex EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine,
-                       ReserveDeFils& Reserve, const OptionsCatalogue& Options,
-                       const SuiviCatalogue* Suivi, Progression& Compte,
-                       std::span<SortieCatalogue* const> Sorties,
-                       std::shared_ptr<const InstantaneIndex> Index) {
+// venant des fils dans ce même ordre, données à chaque sortie.
+void EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine, ReserveDeFils& Reserve,
+                 const OptionsCatalogue& Options, const SuiviCatalogue* Suivi, Progression& Compte,
+                 std::span<SortieCatalogue* const> Sorties, IndexDuParcours* Index) {
     const DebutDuParcours Debut{Arbre.ProfondeurMax(), Arbre.NombreDossiers(), Options.Format,
-                                Options.Source};
+                                Options.Source, Arbre.NombreImages()};
     for (SortieCatalogue* Sortie : Sorties) Sortie->Debut(Debut);
     const std::vector<std::uint32_t> Ordre = Arbre.OrdreDuParcours();
     DatesDesImages Dates(Arbre, Ordre, RetenusPar(Options), Reserve, Suivi,
-                         Options.AvantLectureImage, Options.Annexes, std::move(Index));
+                         Options.AvantLectureImage, Options.Annexes, Index);
     // Les dossiers de la racine au dossier en cours : l'ordre du parcours passe chaque dossier
     // avant ses sous-dossiers.
     std::vector<NomCatalogue> Ascendance;
@@ -92,7 +91,6 @@ NotesIndex EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine,
         ++Compte.DossiersLus;
         Signaler(Suivi, Compte);
     }
-    return Dates.PrendreNotes();
 }
 
 bool EstBlanc(std::string_view Texte) {
@@ -134,6 +132,10 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
     std::string TexteRacine;
     const std::string_view Texte = DecodageNoms(Jeu).Texte(OctetsRacine, TexteRacine);
     // L'arbre avant la réserve : les fils lisent ses noms jusqu'à leur fin.
+    // Lu pendant que l'arbre se liste.
+    std::optional<IndexDuParcours> Index;
+    if (!Options.CheminIndex.empty())
+        Index.emplace(Options.CheminIndex, Racine, Debut.Jour, Debut.Instant);
     ArbreEnMemoire Arbre(Racine);
     const ChoixDesFils Choix =
         PolitiqueDesFils::DuProcessus().Choisir(Racine, Options.FilsDeLecture);
@@ -142,13 +144,9 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
     ListerArbre(Arbre, Reserve, RetenusPar(Options), Suivi, Compte, Options.Annexes);
     Compte.Etape = Progression::Passe::Lecture;
     Compte.DossiersTotal = Arbre.NombreDossiers();
-    const std::unique_ptr<BaseIndex> Base =
-        Options.CheminIndex.empty() ? nullptr : BaseIndex::Ouvrir(Options.CheminIndex);
-    std::shared_ptr<const InstantaneIndex> Index =
-        Base ? Base->LireSous(Racine, Debut.Jour, Debut.Instant) : nullptr;
-    const NotesIndex Notes = EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi,
-                                         Compte, Sorties, std::move(Index));
-    if (Base) Base->Ecrire(Notes, Debut.Jour);
+    EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi, Compte, Sorties,
+                Index ? &*Index : nullptr);
+    if (Index) Index->Finir();
 }
 
 std::string CheminIndexParDefaut() { return CheminDeLIndexParDefaut(); }

@@ -30,22 +30,27 @@ void InstantaneIndex::Ajouter(std::string_view Dossier, std::string_view Valeur,
 }
 
 void InstantaneIndex::Ranger() {
+    Dossiers_.reserve(Lignes_.size());
+    for (const Ligne& L : Lignes_) {
+        const std::string_view Valeur = ValeurDe(L);
+        if (ControleDuDossier(DossierDe(L), Revision_, Valeur) != L.Controle) continue;
+        if (auto Entrees = EntreesDuDossier::Lire(Valeur))
+            Dossiers_.push_back({DossierDe(L), std::move(*Entrees)});
+    }
+    Lignes_ = {};
     // Les dossiers viennent de la base dans l'ordre de leurs octets ; rangés sinon.
-    const auto Avant = [this](const Ligne& A, const Ligne& B) {
-        return DossierDe(A) < DossierDe(B);
-    };
-    if (!std::is_sorted(Lignes_.begin(), Lignes_.end(), Avant))
-        std::sort(Lignes_.begin(), Lignes_.end(), Avant);
+    const auto Avant = [](const DossierLu& A, const DossierLu& B) { return A.Dossier < B.Dossier; };
+    if (!std::is_sorted(Dossiers_.begin(), Dossiers_.end(), Avant))
+        std::sort(Dossiers_.begin(), Dossiers_.end(), Avant);
 }
 
-EntreesDuDossier InstantaneIndex::DuDossier(std::string_view Dossier) const {
-    const auto Trouvee =
-        std::lower_bound(Lignes_.begin(), Lignes_.end(), Dossier,
-                         [this](const Ligne& L, std::string_view D) { return DossierDe(L) < D; });
-    if (Trouvee == Lignes_.end() || DossierDe(*Trouvee) != Dossier) return {};
-    const std::string_view Valeur = ValeurDe(*Trouvee);
-    if (ControleDuDossier(Dossier, Revision_, Valeur) != Trouvee->Controle) return {};
-    return EntreesDuDossier::Lire(Valeur).value_or(EntreesDuDossier{});
+const EntreesDuDossier& InstantaneIndex::DuDossier(std::string_view Dossier) const {
+    static const EntreesDuDossier Aucune;
+    const auto Trouve =
+        std::lower_bound(Dossiers_.begin(), Dossiers_.end(), Dossier,
+                         [](const DossierLu& L, std::string_view D) { return L.Dossier < D; });
+    if (Trouve == Dossiers_.end() || Trouve->Dossier != Dossier) return Aucune;
+    return Trouve->Entrees;
 }
 
 }  // namespace catalogue

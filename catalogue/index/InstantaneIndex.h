@@ -45,19 +45,20 @@ class InstantaneIndex {
         : Jour_(Jour), Debut_(Debut), Revision_(Revision) {}
 
     void Ajouter(std::string_view Dossier, std::string_view Valeur, std::int64_t Controle);
-    // Une fois toutes les lignes ajoutées, avant toute recherche.
+    // Une fois toutes les lignes ajoutées, avant toute recherche : chaque ligne est vérifiée et
+    // lue ici, une fois, sur le fil de l'index, pendant que l'arbre se liste.
     void Ranger();
 
     // Les entrées de ce dossier, quel que soit le fichier que chacune a vu (aucune : pas de
     // ligne, ou une ligne abîmée). Leurs noms pointent dans l'instantané.
-    EntreesDuDossier DuDossier(std::string_view Dossier) const;
+    const EntreesDuDossier& DuDossier(std::string_view Dossier) const;
     // Un fichier changé depuis le début du parcours peut l'être encore sans que sa date de
     // changement d'état ne bouge (elle suit l'horloge grossière) : il n'est pas noté.
     bool PeutNoter(const CleFichier& Cle) const { return Cle.Changement < Debut_; }
     // La date de dernière vue est refaite au plus une fois par jour.
     bool ARevoir(const EntreeIndex& Entree) const { return Entree.Vu != Jour_; }
     std::int64_t Jour() const { return Jour_; }
-    std::size_t Taille() const { return Lignes_.size(); }
+    std::size_t Taille() const { return Dossiers_.size(); }
 
   private:
     struct Ligne {
@@ -78,6 +79,11 @@ class InstantaneIndex {
     std::int64_t Revision_;
     std::string Octets_;
     std::vector<Ligne> Lignes_;
+    struct DossierLu {
+        std::string_view Dossier;
+        EntreesDuDossier Entrees;
+    };
+    std::vector<DossierLu> Dossiers_;  // rangés par chemin
 };
 
 }  // namespace catalogue

@@ -29,6 +29,9 @@ constexpr std::size_t LotSansFil = 1024;
 constexpr std::size_t LotMaxAvecFils = 32;
 // Avec l'anneau, un lot est un groupe lu d'un coup : aussi grand que l'anneau le permet.
 constexpr std::size_t LotMaxAvecAnneau = OutilsDeLecture::PlacesAnneau;
+// Un dossier que l'index connaît ne demande qu'un stat par image : un seul lot, ou de grands
+// lots, le parcourent sans que rouvrir le dossier et réveiller un fil pèsent plus que lui.
+constexpr std::size_t LotConnu = 512;
 // Lots en cours par fil : quand le premier tarde, les autres fils continuent.
 constexpr std::size_t LotsParFil = 4;
 // Lu par groupes, un en-tête s'arrête là (8, 16, 32 puis 64 Kio pour un JPEG) : les tampons
@@ -99,7 +102,8 @@ class LotDImages : public Travail {
     // date sans être ouverte ; les autres sont à lire, et une image qu'il ne connaît pas n'a
     // que l'ouverture de sa lecture. Un lien est suivi comme l'ouverture le suivrait.
     void PrendreDansLIndex(int Dossier) {
-        const EntreesDuDossier Connues = Index_ ? Index_->DuDossier(Chemin_) : EntreesDuDossier{};
+        static const EntreesDuDossier Aucune;
+        const EntreesDuDossier& Connues = Index_ ? Index_->DuDossier(Chemin_) : Aucune;
         if (Index_) Notes.Dossier = Chemin_;
         for (std::size_t I = 0; I < Images.size(); ++I) {
             if (!Connues.Entrees().empty() && PrendreUneDansLIndex(Dossier, I, Connues)) continue;
@@ -293,7 +297,7 @@ DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<st
                                FormatsRetenus Retenus, ReserveDeFils& Reserve,
                                const SuiviCatalogue* Suivi,
                                const std::function<void()>& AvantLecture, bool AvecAnnexes,
-                               std::shared_ptr<const InstantaneIndex> Index)
+                               IndexDuParcours* Index)
     : Arbre_(Arbre),
       Ordre_(Ordre),
       Retenus_(Retenus),
@@ -301,7 +305,8 @@ DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<st
       Suivi_(Suivi),
       AvantLecture_(AvantLecture),
       AnneeMaxDesNoms_(AvecAnnexes ? AnneeSuivante() : 0),
-      Index_(std::move(Index)) {
+      Index_(Index),
+      Instantane_(Index ? Index->Instantane() : nullptr) {
     const std::size_t Fils = Reserve.NombreDeFils();
     const std::size_t Descripteurs = DescripteursDuParcours();
     // Chaque fil tient son dossier, son anneau et les images qu'il ouvre d'avance : à eux
@@ -326,10 +331,17 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
             ProchaineImage_ = 0;
             continue;
         }
-        if (ProchaineImage_ == 0) CheminDuDossier_ = Arbre_.Chemin(Indice);
-        // Un dossier de quelques images se partage entre les fils.
+        if (ProchaineImage_ == 0) {
+            CheminDuDossier_ = Arbre_.Chemin(Indice);
+            DossierConnu_ =
+                Instantane_ && Instantane_->DuDossier(CheminDuDossier_).Entrees().size() * 2 >=
+                                   Dossier.NombreImages;
+        }
+        // Un dossier de quelques images à lire se partage entre les fils.
         const std::uint64_t Taille =
-            std::clamp<std::uint64_t>((Dossier.NombreImages + Fils - 1) / Fils, 1, TailleMax);
+            DossierConnu_ && Permis != 0
+                ? LotConnu
+                : std::clamp<std::uint64_t>((Dossier.NombreImages + Fils - 1) / Fils, 1, TailleMax);
         const std::uint64_t Fin = std::min(Dossier.NombreImages, ProchaineImage_ + Taille);
         std::vector<ImageAOuvrir> Images;
         Images.reserve(static_cast<std::size_t>(Fin - ProchaineImage_));
@@ -342,7 +354,7 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         const std::size_t Ouvertes = Reserve_.RequetesEnAttente() ? OuvertesParLot_ : 1;
         return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), Retenus_, Ouvertes,
                                             OuvertesParLot_, AvantLecture_, Dossier.Annexes,
-                                            AnneeMaxDesNoms_, Index_);
+                                            AnneeMaxDesNoms_, Instantane_);
     }
     return nullptr;
 }
@@ -376,7 +388,8 @@ std::optional<DateTrouvee> DatesDesImages::Suivante() {
     if (!Lot.Complet) LeverArret();
     const std::optional<DateTrouvee> Date = Lot.Dates[DansLePremier_++];
     // Fini et rendu en entier : ses notes ne bougent plus.
-    if (DansLePremier_ == Lot.Images.size()) Notes_.Prendre(std::move(EnCours_.front()->Notes));
+    if (Index_ && DansLePremier_ == Lot.Images.size())
+        Index_->Noter(std::move(EnCours_.front()->Notes));
     return Date;
 }
 

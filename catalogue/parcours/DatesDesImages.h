@@ -15,6 +15,7 @@
 #include "catalogue/TypesCatalogue.h"
 #include "catalogue/dates/DateTrouvee.h"
 #include "catalogue/entetes/FormatsImage.h"
+#include "catalogue/index/IndexDuParcours.h"
 #include "catalogue/index/InstantaneIndex.h"
 #include "catalogue/lecture/ReserveDeFils.h"
 #include "catalogue/parcours/ArbreEnMemoire.h"
@@ -29,12 +30,12 @@ class DatesDesImages {
     // AvantLecture, si elle est donnée, est appelée avant chaque image, sur le fil qui la lit.
     // Retenus : les familles du parcours, parmi lesquelles le contenu d'une image choisit.
     // AvecAnnexes : une image que son en-tête ne date pas l'est par ses annexes et son nom.
-    // Index : ce que l'index sait des fichiers sous la racine (rien : aucun index) ; un fichier
-    // qu'il connaît tel qu'il est n'est pas ouvert.
+    // Index : celui du parcours (nul : aucun) ; un fichier qu'il connaît tel qu'il est n'est
+    // pas ouvert, et ce que chaque lot apprend lui est donné dès que le lot est rendu.
     DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,
                    FormatsRetenus Retenus, ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
                    const std::function<void()>& AvantLecture, bool AvecAnnexes = false,
-                   std::shared_ptr<const InstantaneIndex> Index = nullptr);
+                   IndexDuParcours* Index = nullptr);
     ~DatesDesImages();
     DatesDesImages(const DatesDesImages&) = delete;
     DatesDesImages& operator=(const DatesDesImages&) = delete;
@@ -42,8 +43,6 @@ class DatesDesImages {
     // Date de l'image suivante dans l'ordre du parcours (rien : date inconnue). Lève
     // EArretDemande quand le suivi demande l'arrêt, même pendant l'attente.
     std::optional<DateTrouvee> Suivante();
-    // Ce que les images rendues jusqu'ici ont appris à l'index.
-    NotesIndex PrendreNotes() { return std::move(Notes_); }
 
   private:
     void Remplir();
@@ -58,8 +57,8 @@ class DatesDesImages {
     const std::function<void()>& AvantLecture_;
     // Dernière année qu'un nom peut écrire ; 0 : les annexes ne sont pas cherchées.
     const int AnneeMaxDesNoms_;
-    const std::shared_ptr<const InstantaneIndex> Index_;
-    NotesIndex Notes_;
+    IndexDuParcours* const Index_;
+    const std::shared_ptr<const InstantaneIndex> Instantane_;
     std::size_t OuvertesParLot_;
     std::deque<std::shared_ptr<LotDImages>> EnCours_;
     std::size_t DansLePremier_ = 0;  // images du premier lot déjà rendues
@@ -67,6 +66,7 @@ class DatesDesImages {
     std::size_t ProchainDossier_ = 0;
     std::uint64_t ProchaineImage_ = 0;
     std::string CheminDuDossier_;
+    bool DossierConnu_ = false;  // l'index connaît au moins la moitié de ses images
 };
 
 }  // namespace catalogue

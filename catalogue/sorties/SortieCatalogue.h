@@ -20,6 +20,7 @@ struct DebutDuParcours {
     ParametresFormat Format;  // séparateurs pris au début du parcours
     // La liste et le CSV disent d'où vient chaque date.
     bool AvecSource = false;
+    std::uint64_t NombreImages = 0;
 };
 
 // Un nom : ses octets, et son texte (les octets décodés du jeu de la locale, ou eux-mêmes).
@@ -57,6 +58,14 @@ class SortieCatalogue {
     std::string& Texte() { return Texte_; }
 
   protected:
+    // La place du texte prise d'un coup : grandir par doublements recopierait le texte et
+    // toucherait deux fois plus de mémoire neuve. Une estimation large ne coûte que des
+    // adresses, les pages jamais écrites ne sont pas prises.
+    void ReserverPour(const DebutDuParcours& Debut, std::size_t OctetsParImage) {
+        Texte_.reserve(Texte_.size() + Debut.NombreImages * OctetsParImage +
+                       Debut.NombreDossiers * (OctetsParImage / 2));
+    }
+
     std::string Texte_;
 };
 

@@ -10,6 +10,7 @@ void SortieCsv::Debut(const DebutDuParcours& Debut) {
     Format_ = Debut.Format;
     ProfondeurMax_ = Debut.ProfondeurMax;
     AvecSource_ = Debut.AvecSource;
+    ReserverPour(Debut, 64 + static_cast<std::size_t>(ProfondeurMax_) * 24);
 }
 
 void SortieCsv::Dossier(const DossierCatalogue& Dossier) {

@@ -119,7 +119,10 @@ void AjouterChaineJson(std::string& Texte, std::string_view Valeur) {
     Texte += '"';
 }
 
-void SortieJson::Debut(const DebutDuParcours& Debut) { Format_ = Debut.Format; }
+void SortieJson::Debut(const DebutDuParcours& Debut) {
+    Format_ = Debut.Format;
+    ReserverPour(Debut, 192);
+}
 
 void SortieJson::Dossier(const DossierCatalogue& Dossier) {
     DebutObjet_ = "{\"dossiers\":[";

@@ -7,6 +7,7 @@ namespace catalogue {
 void SortieListe::Debut(const DebutDuParcours& Debut) {
     Format_ = Debut.Format;
     AvecSource_ = Debut.AvecSource;
+    ReserverPour(Debut, AvecSource_ ? 128 : 96);
 }
 
 void SortieListe::Dossier(const DossierCatalogue& Dossier) {

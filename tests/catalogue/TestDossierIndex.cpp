@@ -12,6 +12,7 @@
 #include "catalogue/index/DossierIndex.h"
 #include "catalogue/index/InstantaneIndex.h"
 #include "outils/DossierTemporaire.h"
+#include "outils/Regressions.h"
 
 namespace {
 
@@ -115,6 +116,18 @@ TEST(ValeurDUnDossier, UneValeurTronqueeOuAbimeeNEstPasLue) {
     for (const auto& C : Cas) EXPECT_FALSE(EntreesDuDossier::Lire(C.Valeur)) << C.Nom;
 }
 
+// Ce que le fuzzer a gardé : lu ou refusé sans faute, et une valeur lue se récrit à l'identique.
+TEST(ValeurDUnDossier, LesEntreesGardeesParLeFuzzerSeRelisent) {
+    for (const tests::EntreeGardee& Gardee : tests::EntreesGardees("index-dossier")) {
+        const auto Lues = EntreesDuDossier::Lire(Gardee.Contenu);
+        if (!Lues) continue;
+        const std::string Recrite = catalogue::EcrireEntrees(Lues->Entrees());
+        const auto Relues = EntreesDuDossier::Lire(Recrite);
+        ASSERT_TRUE(Relues) << Gardee.Chemin;
+        ExpecterEgales(Relues->Entrees(), Lues->Entrees());
+    }
+}
+
 TEST(ValeurDUnDossier, LeControleCouvreLeDossierLaRevisionEtLaValeur) {
     const std::string Valeur = catalogue::EcrireEntrees(Exemple());
     const std::int64_t Controle = catalogue::ControleDuDossier("/photos/2021", 7, Valeur);
@@ -148,7 +161,7 @@ class EcrituresSuccessives : public ::testing::Test {
         std::vector<std::string> Resultat;
         const auto Instantane = Lire(Jour);
         if (!Instantane) return Resultat;
-        const EntreesDuDossier Entrees = Instantane->DuDossier(Dossier);
+        const EntreesDuDossier& Entrees = Instantane->DuDossier(Dossier);
         for (const EntreeNommee& E : Entrees.Entrees()) Resultat.emplace_back(E.Nom);
         return Resultat;
     }
@@ -167,7 +180,7 @@ TEST_F(EcrituresSuccessives, LesEntreesDAvantRestentEtLesVieillesPartent) {
     Ecrire(Jour + 2, "/photos/a", {{"2.jpg", Entree(9, {}, Jour + 2)}});
     const auto Apres = Lire(Jour + 2);
     ASSERT_TRUE(Apres);
-    const EntreesDuDossier DeA = Apres->DuDossier("/photos/a");
+    const EntreesDuDossier& DeA = Apres->DuDossier("/photos/a");
     ASSERT_NE(DeA.Chercher("2.jpg"), nullptr);
     EXPECT_EQ(DeA.Chercher("2.jpg")->Cle.Inode, 9U);
     // 1.jpg revue au jour 150 reste ; 3.jpg et 2.jpg, vues aux jours 1 et 2, partent au
@@ -192,7 +205,7 @@ TEST_F(EcrituresSuccessives, SeulsLesDossiersSousLaRacineSontLus) {
     ASSERT_TRUE(Instantane);
     EXPECT_EQ(Instantane->Taille(), 3U);
     for (const char* Dossier : {"/photos", "/photos/a", "/photos/a/b"}) {
-        const EntreesDuDossier Entrees = Instantane->DuDossier(Dossier);
+        const EntreesDuDossier& Entrees = Instantane->DuDossier(Dossier);
         EXPECT_NE(Entrees.Chercher("1.jpg"), nullptr) << Dossier;
     }
 }

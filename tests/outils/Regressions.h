@@ -12,7 +12,7 @@ struct EntreeGardee {
 };
 
 // Chaque fichier du dossier de la cible (une famille de la table des formats, ou
-// « annexe-NOM »), hors LISEZMOI et .garder ; le dossier doit exister.
+// « annexe-NOM », « index-dossier »), hors LISEZMOI et .garder ; le dossier doit exister.
 std::vector<EntreeGardee> EntreesGardees(const std::string& Cible);
 
 }  // namespace tests
