@@ -22,7 +22,7 @@ std::optional<CleFichier> CleDe(const EtatFichier& Etat) {
     const auto Modification = EnNanosecondes(Etat.Modification);
     const auto Changement = EnNanosecondes(Etat.Changement);
     if (!Modification || !Changement) return std::nullopt;
-    return CleFichier{Etat.Taille, *Modification, *Changement, Etat.Inode, Etat.Peripherique};
+    return CleFichier{Etat.Taille, *Modification, *Changement, Etat.Inode};
 }
 
 }  // namespace catalogue

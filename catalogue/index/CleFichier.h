@@ -1,5 +1,7 @@
 // Ce qui reconnaît un fichier d'un parcours à l'autre : une écriture, un changement d'état ou
-// un autre fichier sous le même chemin change au moins un de ces champs.
+// un autre fichier sous le même chemin change au moins un de ces champs. Pas le périphérique :
+// celui d'un partage change à chaque montage, et un fichier copié sur un autre système a un
+// autre inode et une autre date de changement d'état.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,6 @@ struct CleFichier {
     std::int64_t Modification = 0;  // nanosecondes depuis 1970
     std::int64_t Changement = 0;    // date de changement d'état, en nanosecondes
     std::uint64_t Inode = 0;
-    std::uint64_t Peripherique = 0;
 
     friend bool operator==(const CleFichier&, const CleFichier&) = default;
 };

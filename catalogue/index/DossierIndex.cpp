@@ -8,7 +8,7 @@ namespace catalogue {
 namespace {
 
 // Premier octet d'une valeur : la forme de ce qui suit.
-constexpr char FormeDesEntrees = 1;
+constexpr char FormeDesEntrees = 2;
 // Un nom de fichier tient en 255 octets sous Linux ; de la marge pour d'autres systèmes.
 constexpr std::uint64_t NomMax = 4096;
 
@@ -77,7 +77,7 @@ std::optional<EntreeNommee> LireUneEntree(Lecture& L) {
     if (!Longueur || *Longueur > NomMax) return std::nullopt;
     const auto Nom = L.Octets(*Longueur);
     if (!Nom || !EstUnNom(*Nom)) return std::nullopt;
-    std::array<std::uint64_t, 12> Champs{};
+    std::array<std::uint64_t, 11> Champs{};
     for (std::uint64_t& Champ : Champs) {
         const auto Lu = L.Entier();
         if (!Lu) return std::nullopt;
@@ -91,13 +91,11 @@ std::optional<EntreeNommee> LireUneEntree(Lecture& L) {
     Cle.Changement = static_cast<std::int64_t>(static_cast<std::uint64_t>(Cle.Modification) +
                                                static_cast<std::uint64_t>(DeZigzag(Champs[2])));
     Cle.Inode = Champs[3];
-    Cle.Peripherique = Champs[4];
-    Resultat.Entree.Vu = DeZigzag(Champs[5]);
-    const ValeursDate Valeurs{static_cast<std::int64_t>(Champs[6]), DeZigzag(Champs[7]),
-                              static_cast<std::int64_t>(Champs[8]), DeZigzag(Champs[9]),
-                              static_cast<std::int64_t>(Champs[10])};
-    if (Champs[6] > 3 || Champs[8] > 999 || Champs[10] > 255 || Champs[11] != 0)
-        return std::nullopt;
+    Resultat.Entree.Vu = DeZigzag(Champs[4]);
+    const ValeursDate Valeurs{static_cast<std::int64_t>(Champs[5]), DeZigzag(Champs[6]),
+                              static_cast<std::int64_t>(Champs[7]), DeZigzag(Champs[8]),
+                              static_cast<std::int64_t>(Champs[9])};
+    if (Champs[5] > 3 || Champs[7] > 999 || Champs[9] > 255 || Champs[10] != 0) return std::nullopt;
     auto Date = Decoder(Valeurs);
     if (!Date) return std::nullopt;
     Resultat.Entree.DateEnTete = *Date;
@@ -115,7 +113,6 @@ void AjouterUneEntree(std::string& Valeur, const EntreeNommee& E) {
         Valeur, EnZigzag(static_cast<std::int64_t>(static_cast<std::uint64_t>(Cle.Changement) -
                                                    static_cast<std::uint64_t>(Cle.Modification))));
     AjouterEntier(Valeur, Cle.Inode);
-    AjouterEntier(Valeur, Cle.Peripherique);
     AjouterEntier(Valeur, EnZigzag(E.Entree.Vu));
     AjouterEntier(Valeur, static_cast<std::uint64_t>(Valeurs.Genre));
     AjouterEntier(Valeur, EnZigzag(Valeurs.Valeur));

@@ -33,7 +33,7 @@ EntreeIndex Entree(std::uint64_t Inode, std::optional<DateTrouvee> Date, std::in
     // Des valeurs aux bornes : une taille nulle, une date d'avant 1970, un changement d'état
     // antérieur à la modification.
     E.Cle = {Inode * 1000, -86400LL * 1000000000 + static_cast<std::int64_t>(Inode),
-             1700000000LL * 1000000000, Inode, 0xFFFFFFFFFFFFFFFFULL};
+             1700000000LL * 1000000000, 0xFFFFFFFFFFFFFF00ULL + Inode};
     E.DateEnTete = Date;
     E.Vu = Vu;
     return E;
@@ -75,7 +75,7 @@ TEST(ValeurDUnDossier, ChaqueEntreeRevientTelleQuEcrite) {
     ASSERT_TRUE(Lues);
     ExpecterEgales(Lues->Entrees(), Ecrites);
     ASSERT_NE(Lues->Chercher("z.mov"), nullptr);
-    EXPECT_EQ(Lues->Chercher("z.mov")->Cle.Inode, 3U);
+    EXPECT_EQ(Lues->Chercher("z.mov")->Cle.Inode, 0xFFFFFFFFFFFFFF03ULL);
     EXPECT_EQ(Lues->Chercher("IMG_0003.JPG"), nullptr);
     EXPECT_EQ(Lues->Chercher("IMG_0001.JP"), nullptr);
     // Aucune entrée : une valeur lisible, vide.
@@ -104,7 +104,7 @@ TEST(ValeurDUnDossier, UneValeurTronqueeOuAbimeeNEstPasLue) {
         const char* Nom;
         std::string Valeur;
     } Cas[] = {
-        {"forme inconnue", Modifiee(0, 2)},
+        {"forme inconnue", Modifiee(0, static_cast<char>(Valeur[0] + 1))},
         {"noms dans le désordre", Desordre},
         {"un nom deux fois", Doublon},
         {"un nom avec une barre", catalogue::EcrireEntrees({{"a/b.jpg", Entree(0, {}, 0)}})},
@@ -182,7 +182,7 @@ TEST_F(EcrituresSuccessives, LesEntreesDAvantRestentEtLesVieillesPartent) {
     ASSERT_TRUE(Apres);
     const EntreesDuDossier& DeA = Apres->DuDossier("/photos/a");
     ASSERT_NE(DeA.Chercher("2.jpg"), nullptr);
-    EXPECT_EQ(DeA.Chercher("2.jpg")->Cle.Inode, 9U);
+    EXPECT_EQ(DeA.Chercher("2.jpg")->Cle.Inode, 0xFFFFFFFFFFFFFF09ULL);
     // 1.jpg revue au jour 150 reste ; 3.jpg et 2.jpg, vues aux jours 1 et 2, partent au
     // jour 183.
     Ecrire(Jour + 150, "/photos/a", {}, {"1.jpg"});
