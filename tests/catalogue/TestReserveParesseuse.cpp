@@ -35,6 +35,17 @@ std::size_t FilsDuProcessus() {
     return N;
 }
 
+// Un fil attendu (join) peut encore paraître un instant dans /proc, le temps que le noyau
+// finisse de le défaire : la liste est relue jusqu'à ce qu'il en parte.
+std::size_t FilsRestants(std::size_t Attendus) {
+    std::size_t N = FilsDuProcessus();
+    for (int Essai = 0; Essai < 2000 && N > Attendus; ++Essai) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        N = FilsDuProcessus();
+    }
+    return N;
+}
+
 // Anneaux ouverts par le processus : leurs descripteurs mènent à « anon_inode:[io_uring] ».
 std::size_t AnneauxOuverts() {
     std::size_t N = 0;
@@ -75,7 +86,12 @@ class ReserveParesseuse : public ::testing::Test {
     // ThreadSanitizer démarre son propre fil au premier fil créé : il compte dès avant.
     void SetUp() override {
         std::thread([] {}).join();
+        // Le fil attendu peut encore paraître : le moins vu sur quelques relevés.
         FilsAvant = FilsDuProcessus();
+        for (int Releve = 0; Releve < 10; ++Releve) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            FilsAvant = std::min(FilsAvant, FilsDuProcessus());
+        }
     }
 
     std::size_t FilsAvant = 0;
@@ -116,7 +132,7 @@ TEST_F(ReserveParesseuse, AutantDeFilsQueDeTravauxJusquAuxCoeurs) {
             while (!T->Fini()) Reserve.Attendre(*T, ReserveDeFils::Patience);
         EXPECT_LE(FilsDuProcessus(), FilsAvant + Coeurs);
     }
-    EXPECT_EQ(FilsDuProcessus(), FilsAvant);
+    EXPECT_EQ(FilsRestants(FilsAvant), FilsAvant);
 }
 
 struct CasSansImage {
@@ -158,7 +174,7 @@ TEST_P(ParcoursSansImage, NiFilDeLectureNiAnneau) {
     catalogue::ListerImagesJpeg(Temp / "R", Options, &Suivi);
     EXPECT_LE(PlusDeFils, FilsAvant + GetParam().Listes);
     EXPECT_EQ(PlusDAnneaux, 0U);
-    EXPECT_EQ(FilsDuProcessus(), FilsAvant);
+    EXPECT_EQ(FilsRestants(FilsAvant), FilsAvant);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arbres, ParcoursSansImage, ::testing::ValuesIn(CasSansImages),
@@ -177,7 +193,7 @@ TEST_F(ReserveParesseuse, ArretDemandeAvantLePremierTravailRevient) {
         EXPECT_THROW(catalogue::ListerImagesJpeg(Temp / "R", Options, &Suivi),
                      catalogue::EArretDemande)
             << Fils << " fils";
-        EXPECT_EQ(FilsDuProcessus(), FilsAvant) << Fils << " fils";
+        EXPECT_EQ(FilsRestants(FilsAvant), FilsAvant) << Fils << " fils";
     }
 }
 
