@@ -149,6 +149,9 @@ CodeSortie Executer(const std::vector<std::string>& Arguments) {
         case cli::Options::Action::Catalogue:
             break;
     }
+    // Seul un parcours écrit des dates : les motifs de la locale (ICU) ne se chargent que pour
+    // lui, l'aide et la version n'en paient pas le prix.
+    catalogue::RemplirParametresFormat();
     try {
         return Cataloguer(*Resultat.Lues);
     } catch (const std::bad_alloc&) {
@@ -166,6 +169,5 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     static std::array<char, 1 << 16> TamponSortie;  // moins d'écritures pour une longue liste
     std::setvbuf(stdout, TamponSortie.data(), _IOFBF, TamponSortie.size());
-    catalogue::RemplirParametresFormat();
     return static_cast<int>(Executer(std::vector<std::string>(argv + 1, argv + argc)));
 }

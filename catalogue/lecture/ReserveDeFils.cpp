@@ -45,6 +45,7 @@ struct ReserveDeFils::Etat {
     std::deque<std::shared_ptr<Travail>> Travaux;
     bool Fin = false;
     std::size_t EnTravail = 0;  // fils réveillés ou au travail
+    std::size_t Prets = 0;      // fils réveillés ou lancés, pas encore à un travail
     std::size_t FilsVivants = 0;
     RegulationDesFils Regulation;
     std::vector<Fil*> AuRepos;               // le dernier venu au bout
@@ -70,6 +71,7 @@ double ReserveDeFils::ExecuterEtMesurer(Travail& T, OutilsDeLecture& Outils) {
     return ReleveDuFil::Maintenant().OccupationDepuis(Debut);
 }
 
+// Aucun fil ici : un parcours sans travail n'en paie aucun.
 ReserveDeFils::ReserveDeFils(const ChoixDesFils& Choix, const std::string& JeuDesNoms,
                              const std::atomic<bool>* ArretDemande)
     : AvecAnneau_(Choix.AvecAnneau),
@@ -77,16 +79,7 @@ ReserveDeFils::ReserveDeFils(const ChoixDesFils& Choix, const std::string& JeuDe
       ArretDemande_(ArretDemande),
       Etat_(std::make_shared<Etat>(JeuDesNoms, Choix)),
       OutilsDeLAppelant_(JeuDesNoms, ArretDemande, Etat_->Abandon,
-                         Choix.AvecAnneau && Choix.Fils == 0) {
-    std::unique_lock Verrou(Etat_->Acces);
-    try {
-        while (Etat_->Fils.size() < Etat_->Regulation.Permis()) Lancer(Etat_);
-    } catch (...) {
-        Verrou.unlock();
-        Finir();
-        throw;
-    }
-}
+                         Choix.AvecAnneau && Choix.Fils == 0) {}
 
 ReserveDeFils::~ReserveDeFils() { Finir(); }
 
@@ -144,20 +137,25 @@ void ReserveDeFils::Attendre(const Travail& T, std::chrono::milliseconds Delai) 
 
 void ReserveDeFils::Reveiller(const std::shared_ptr<Etat>& Partage) {
     Etat& E = *Partage;
+    // Pas plus de fils en route vers un travail que de travaux qui les attendent.
     while (!E.AuRepos.empty() && E.EnTravail < E.Regulation.Permis() &&
-           E.EnTravail < E.Fils.size() - E.AuRepos.size() + E.Travaux.size()) {
+           E.Prets < E.Travaux.size()) {
         Fil* Suivant = E.AuRepos.back();
         E.AuRepos.pop_back();
         Suivant->Reveille = true;
         ++E.EnTravail;
+        ++E.Prets;
         Suivant->Reveil.notify_one();
     }
-    if (E.AuRepos.empty() && !E.Fin && !E.Travaux.empty() && E.Fils.size() < E.FilsMax &&
-        E.EnTravail < E.Regulation.Permis()) {
+    while (E.AuRepos.empty() && !E.Fin && E.Prets < E.Travaux.size() && E.Fils.size() < E.FilsMax &&
+           E.EnTravail < E.Regulation.Permis()) {
         try {
             Lancer(Partage);
         } catch (...) {
-            // Un fil qui ne peut être lancé n'arrête rien : ceux qui tournent font le travail.
+            // Un fil qui ne peut être lancé n'arrête rien tant qu'un autre fait le travail ;
+            // sans aucun, le travail soumis ne se ferait jamais.
+            if (E.Fils.empty()) throw;
+            return;
         }
     }
 }
@@ -167,11 +165,13 @@ void ReserveDeFils::Lancer(const std::shared_ptr<Etat>& Partage) {
     E.Fils.push_back(std::make_unique<Fil>());
     Fil& Nouveau = *E.Fils.back();
     ++E.EnTravail;  // compté au travail jusqu'à son premier repos
+    ++E.Prets;
     ++E.FilsVivants;
     try {
         Nouveau.Execution = std::thread([Partage, &Nouveau] { Travailler(Partage, Nouveau); });
     } catch (...) {
         --E.EnTravail;
+        --E.Prets;
         --E.FilsVivants;
         E.Fils.pop_back();
         throw;
@@ -183,12 +183,18 @@ void ReserveDeFils::Travailler(const std::shared_ptr<Etat>& Partage, Fil& Moi) {
     {
         OutilsDeLecture Outils(E.JeuDesNoms, nullptr, E.Abandon, E.AvecAnneau);
         std::unique_lock Verrou(E.Acces);
+        bool Pret = true;  // lancé : compté parmi les prêts
         while (!E.Fin) {
+            if (Pret) {
+                --E.Prets;
+                Pret = false;
+            }
             if (E.Travaux.empty() || E.EnTravail > E.Regulation.Permis()) {
                 --E.EnTravail;
                 Moi.Reveille = false;
                 E.AuRepos.push_back(&Moi);
                 Moi.Reveil.wait(Verrou, [&] { return Moi.Reveille || E.Fin; });
+                Pret = Moi.Reveille;
                 continue;
             }
             std::shared_ptr<Travail> T = std::move(E.Travaux.front());
@@ -199,6 +205,10 @@ void ReserveDeFils::Travailler(const std::shared_ptr<Etat>& Partage, Fil& Moi) {
             // Un travail abandonné ne sert plus à personne : le fil le lâche ici.
             T.reset();
             Verrou.lock();
+            // Ce fil repart prendre le travail suivant : compté prêt, on n'en lance pas un autre
+            // pour ce travail.
+            ++E.Prets;
+            Pret = true;
             // Sous le verrou : l'appelant qui a vu Fini faux attend déjà, l'avis ne se perd pas.
             if (Fait == E.Attendu) E.Termine.notify_one();
             if (E.Regulation.Noter(Occupation)) Reveiller(Partage);

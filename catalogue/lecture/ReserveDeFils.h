@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "catalogue/entetes/LecteurEnTete.h"
+#include "catalogue/lecture/AnneauAuBesoin.h"
 #include "catalogue/lecture/PolitiqueDesFils.h"
-#include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/DecodageNoms.h"
 
 namespace catalogue {
@@ -26,13 +26,14 @@ class OutilsDeLecture {
     // Places de l'anneau : autant d'images ouvertes et lues d'un coup, au plus.
     static constexpr unsigned PlacesAnneau = 64;
 
-    // AvecAnneau : l'anneau tient un descripteur, seul un fil qui lit des images le prend.
+    // AvecAnneau : l'anneau tient un descripteur, seul un fil qui lit des images le prend, au
+    // premier lot qui le demande.
     // ArretDemande : la demande de l'appelant, pour ses propres outils seulement (nulle pour
     // un fil de la réserve, qui ne regarde que l'abandon).
     OutilsDeLecture(const std::string& JeuDesNoms, const std::atomic<bool>* ArretDemande,
                     const std::atomic<bool>& Abandon, bool AvecAnneau = true)
         : Noms(JeuDesNoms),
-          Anneau(AvecAnneau ? AnneauES::Creer(PlacesAnneau) : nullptr),
+          Anneau(PlacesAnneau, AvecAnneau),
           ArretDemande_(ArretDemande),
           Abandon_(Abandon) {}
 
@@ -42,7 +43,7 @@ class OutilsDeLecture {
 
     LecteurEnTete Lecteur;
     DecodageNoms Noms;
-    std::unique_ptr<AnneauES> Anneau;  // nul : une requête à la fois
+    AnneauAuBesoin Anneau;  // faux : une requête à la fois
     std::vector<std::vector<std::uint8_t>> TamponsDuGroupe;
 
   private:
@@ -81,8 +82,8 @@ class ReserveDeFils {
 
     // Sans fil, chaque travail se fait dans Soumettre, sur le fil appelant, et son occupation
     // est notée de même. Avec des fils, autant travaillent à la fois que la régulation le
-    // permet : un par cœur au départ, les autres lancés quand elle les permet et que du
-    // travail les attend (un parcours à chaud n'a pas à payer des dizaines de fils).
+    // permet (un par cœur au départ) ; chacun n'est lancé que quand un travail l'attend :
+    // un parcours à chaud n'a pas à payer des dizaines de fils, ni un dossier vide un seul.
     // Choix : les fils (0 : aucun), l'anneau que prend chaque fil qui lit des images s'il en
     // offre un, les cœurs de la régulation ; fait une fois pour le parcours.
     ReserveDeFils(const ChoixDesFils& Choix, const std::string& JeuDesNoms,
@@ -103,6 +104,8 @@ class ReserveDeFils {
     bool AvecAnneau() const { return AvecAnneau_; }
     // Les travaux récents attendaient-ils leurs requêtes (RegulationDesFils) ?
     bool RequetesEnAttente();
+    // Lance un fil si le travail en attend un ; lève l'erreur du lancement quand aucun fil
+    // n'a encore pu l'être (le travail ne se ferait jamais).
     void Soumettre(std::shared_ptr<Travail> T);
     // Attend la fin de ce travail, au plus Delai : l'appelant garde la main pour voir une
     // demande d'arrêt. Seule la fin du travail attendu réveille l'appelant.

@@ -17,6 +17,8 @@ namespace catalogue {
 // pour que deux parcours donnent le même texte.
 template <typename Element, typename Nom>
 void TrierParNom(std::vector<Element>& Liste, Nom NomDeElement) {
+    // Seul, un nom est à sa place : le collateur de la locale ne se charge pas pour lui.
+    if (Liste.size() < 2) return;
     std::vector<std::string> Cles;
     Cles.reserve(Liste.size());
     for (const Element& E : Liste) Cles.push_back(CleDeTri(NomDeElement(E)));
