@@ -89,7 +89,7 @@ class LotDImages : public Travail {
         Dates.resize(Images.size());
         PrendreDansLIndex(Dossier.Valeur());
         Complet = ALire_.empty() ? true
-                  : Outils.Anneau && Dossier.Valide() && Groupe_ > 1
+                  : Groupe_ > 1 && ALire_.size() > 1 && Dossier.Valide() && Outils.Anneau
                       ? LireParGroupes(Dossier.Valeur(), Outils)
                       : LireUneAUne(Dossier.Valeur(), Outils);
         if (!Complet) return;
