@@ -132,16 +132,19 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
     std::string TexteRacine;
     const std::string_view Texte = DecodageNoms(Jeu).Texte(OctetsRacine, TexteRacine);
     // L'arbre avant la réserve : les fils lisent ses noms jusqu'à leur fin.
-    // Lu pendant que l'arbre se liste.
+    // Lu pendant que l'arbre se liste, dès sa première image : un arbre sans image ne
+    // l'ouvre pas.
     std::optional<IndexDuParcours> Index;
-    if (!Options.CheminIndex.empty())
-        Index.emplace(Options.CheminIndex, Racine, Debut.Jour, Debut.Instant);
+    const auto OuvrirLIndex = [&] {
+        if (!Options.CheminIndex.empty())
+            Index.emplace(Options.CheminIndex, Racine, Debut.Jour, Debut.Instant);
+    };
     ArbreEnMemoire Arbre(Racine);
     const ChoixDesFils Choix =
         PolitiqueDesFils::DuProcessus().Choisir(Racine, Options.FilsDeLecture);
     ReserveDeFils Reserve(Choix, Jeu, Suivi ? Suivi->ArretDemande : nullptr);
     Progression Compte;
-    ListerArbre(Arbre, Reserve, RetenusPar(Options), Suivi, Compte, Options.Annexes);
+    ListerArbre(Arbre, Reserve, RetenusPar(Options), Suivi, Compte, Options.Annexes, OuvrirLIndex);
     Compte.Etape = Progression::Passe::Lecture;
     Compte.DossiersTotal = Arbre.NombreDossiers();
     EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi, Compte, Sorties,

@@ -100,10 +100,6 @@ EtatBase PreparerLaBase(sqlite3* Base, bool SurUnPartage) {
     sqlite3_busy_timeout(Base, AttenteMs);
     sqlite3_db_config(Base, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(Base, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    // Le journal WAL est reversé dans la base par le point de contrôle automatique d'une
-    // écriture, pas à chaque fermeture : sinon chaque parcours recopie ses pages et attend
-    // le disque deux fois de plus.
-    sqlite3_db_config(Base, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // La première lecture de l'en-tête : une base abîmée le dit ici.
     Reponse Mode = Executer(Base, "PRAGMA journal_mode");
     if (Mode.Code != SQLITE_OK) return Qualifier(Mode.Code);
@@ -116,7 +112,11 @@ EtatBase PreparerLaBase(sqlite3* Base, bool SurUnPartage) {
         if (Change.Code == SQLITE_OK) Mode.Texte = Change.Texte;
         if (SurUnPartage && Mode.Texte == "wal") return EtatBase::Inutilisable;
     }
-    if (Mode.Texte == "wal") Executer(Base, "PRAGMA synchronous=NORMAL");
+    // L'index n'est qu'un cache : une coupure de courant au mauvais moment peut l'abîmer, et
+    // une base abîmée est refaite, une ligne abîmée jamais servie. Sans attendre le disque, la
+    // fermeture reverse le journal WAL dans la base et l'efface : le parcours suivant n'a pas à
+    // le relire en entier pour reconstruire son index en mémoire partagée.
+    if (Mode.Texte == "wal") Executer(Base, "PRAGMA synchronous=OFF");
     const Reponse Table =
         Executer(Base, "SELECT count(*) FROM sqlite_schema WHERE name = 'dossiers_v2'");
     if (Table.Code != SQLITE_OK) return Qualifier(Table.Code);

@@ -85,7 +85,8 @@ class ListageDUnDossier : public Travail {
 }  // namespace
 
 void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus Retenus,
-                 const SuiviCatalogue* Suivi, Progression& Compte, bool AvecAnnexes) {
+                 const SuiviCatalogue* Suivi, Progression& Compte, bool AvecAnnexes,
+                 std::function<void()> PremiereImage) {
     // Dossiers connus pas encore listés, le prochain en haut.
     std::vector<std::uint32_t> AFaire = {0};
     std::deque<std::shared_ptr<ListageDUnDossier>> EnCours;
@@ -115,6 +116,7 @@ void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus R
             for (std::uint32_t K = Lu.NombreSousDossiers; K > 0; --K)
                 AFaire.push_back(Lu.PremierSousDossier + K - 1);
             ++Compte.DossiersTrouves;
+            if (PremiereImage && Lu.NombreImages > 0) std::exchange(PremiereImage, nullptr)();
             Signaler(Suivi, Compte);
             UnRange = true;
         }

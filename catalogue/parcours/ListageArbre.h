@@ -2,6 +2,8 @@
 // par les fils de la réserve, rangé dans l'arbre en mémoire avec ses entrées triées.
 #pragma once
 
+#include <functional>
+
 #include "catalogue/TypesCatalogue.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/lecture/ReserveDeFils.h"
@@ -12,8 +14,10 @@ namespace catalogue {
 // Liste tout l'arbre sous sa racine, avec les fichiers des familles retenues, et, AvecAnnexes,
 // ceux qui peuvent être l'annexe d'une image (AnnexesDuDossier). Chaque dossier rangé
 // est compté (DossiersTrouves) et signalé sur le fil appelant. Lève EArretDemande quand le suivi
-// demande l'arrêt.
+// demande l'arrêt. PremiereImage, si elle est donnée, est appelée une fois sur le fil appelant
+// dès qu'un dossier rangé a une image.
 void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus Retenus,
-                 const SuiviCatalogue* Suivi, Progression& Compte, bool AvecAnnexes = false);
+                 const SuiviCatalogue* Suivi, Progression& Compte, bool AvecAnnexes = false,
+                 std::function<void()> PremiereImage = nullptr);
 
 }  // namespace catalogue
