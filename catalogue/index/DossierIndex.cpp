@@ -167,6 +167,13 @@ std::optional<EntreesDuDossier> EntreesDuDossier::Lire(std::string_view Valeur) 
     return Resultat;
 }
 
+std::size_t NombreDEntreesAnnonce(std::string_view Valeur) {
+    if (Valeur.empty() || Valeur.front() != FormeDesEntrees) return 0;
+    Lecture L(Valeur.substr(1));
+    const auto Nombre = L.Entier();
+    return Nombre && *Nombre <= Valeur.size() ? static_cast<std::size_t>(*Nombre) : 0;
+}
+
 const EntreeIndex* EntreesDuDossier::Chercher(std::string_view Nom) const {
     const auto Trouve = std::lower_bound(
         Entrees_.begin(), Entrees_.end(), Nom,

@@ -2,6 +2,7 @@
 // dossier se lit et s'écrit d'un coup, et chaque nom n'y est que relatif à son dossier.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ class EntreesDuDossier {
   private:
     std::vector<EntreeNommee> Entrees_;
 };
+
+// Le nombre d'entrées que la valeur annonce en tête, sans la lire (0 : illisible).
+std::size_t NombreDEntreesAnnonce(std::string_view Valeur);
 
 // La valeur de ces entrées, rangées par nom, chaque nom une seule fois.
 std::string EcrireEntrees(const std::vector<EntreeNommee>& Rangees);

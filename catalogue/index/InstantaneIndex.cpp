@@ -24,33 +24,33 @@ bool NotesIndex::Vides() const {
 
 void InstantaneIndex::Ajouter(std::string_view Dossier, std::string_view Valeur,
                               std::int64_t Controle) {
-    Lignes_.push_back({Octets_.size(), Dossier.size(), Valeur.size(), Controle});
-    Octets_.append(Dossier);
-    Octets_.append(Valeur);
+    Lignes_.push_back({std::string(Dossier), std::string(Valeur), Controle});
 }
 
 void InstantaneIndex::Ranger() {
-    Dossiers_.reserve(Lignes_.size());
-    for (const Ligne& L : Lignes_) {
-        const std::string_view Valeur = ValeurDe(L);
-        if (ControleDuDossier(DossierDe(L), Revision_, Valeur) != L.Controle) continue;
-        if (auto Entrees = EntreesDuDossier::Lire(Valeur))
-            Dossiers_.push_back({DossierDe(L), std::move(*Entrees)});
-    }
-    Lignes_ = {};
     // Les dossiers viennent de la base dans l'ordre de leurs octets ; rangés sinon.
-    const auto Avant = [](const DossierLu& A, const DossierLu& B) { return A.Dossier < B.Dossier; };
-    if (!std::is_sorted(Dossiers_.begin(), Dossiers_.end(), Avant))
-        std::sort(Dossiers_.begin(), Dossiers_.end(), Avant);
+    const auto Avant = [](const Ligne& A, const Ligne& B) { return A.Dossier < B.Dossier; };
+    if (!std::is_sorted(Lignes_.begin(), Lignes_.end(), Avant))
+        std::sort(Lignes_.begin(), Lignes_.end(), Avant);
 }
 
-const EntreesDuDossier& InstantaneIndex::DuDossier(std::string_view Dossier) const {
-    static const EntreesDuDossier Aucune;
-    const auto Trouve =
-        std::lower_bound(Dossiers_.begin(), Dossiers_.end(), Dossier,
-                         [](const DossierLu& L, std::string_view D) { return L.Dossier < D; });
-    if (Trouve == Dossiers_.end() || Trouve->Dossier != Dossier) return Aucune;
-    return Trouve->Entrees;
+const InstantaneIndex::Ligne* InstantaneIndex::Trouver(std::string_view Dossier) const {
+    const auto Trouvee =
+        std::lower_bound(Lignes_.begin(), Lignes_.end(), Dossier,
+                         [](const Ligne& L, std::string_view D) { return L.Dossier < D; });
+    if (Trouvee == Lignes_.end() || Trouvee->Dossier != Dossier) return nullptr;
+    return &*Trouvee;
+}
+
+EntreesDuDossier InstantaneIndex::DuDossier(std::string_view Dossier) const {
+    const Ligne* L = Trouver(Dossier);
+    if (L == nullptr || ControleDuDossier(Dossier, Revision_, L->Valeur) != L->Controle) return {};
+    return EntreesDuDossier::Lire(L->Valeur).value_or(EntreesDuDossier{});
+}
+
+std::size_t InstantaneIndex::EntreesAnnoncees(std::string_view Dossier) const {
+    const Ligne* L = Trouver(Dossier);
+    return L == nullptr ? 0 : NombreDEntreesAnnonce(L->Valeur);
 }
 
 }  // namespace catalogue

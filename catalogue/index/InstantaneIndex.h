@@ -45,45 +45,36 @@ class InstantaneIndex {
         : Jour_(Jour), Debut_(Debut), Revision_(Revision) {}
 
     void Ajouter(std::string_view Dossier, std::string_view Valeur, std::int64_t Controle);
-    // Une fois toutes les lignes ajoutées, avant toute recherche : chaque ligne est vérifiée et
-    // lue ici, une fois, sur le fil de l'index, pendant que l'arbre se liste.
+    // Une fois toutes les lignes ajoutées, avant toute recherche.
     void Ranger();
 
     // Les entrées de ce dossier, quel que soit le fichier que chacune a vu (aucune : pas de
-    // ligne, ou une ligne abîmée). Leurs noms pointent dans l'instantané.
-    const EntreesDuDossier& DuDossier(std::string_view Dossier) const;
+    // ligne, ou une ligne abîmée), vérifiées et lues sur le fil qui les demande. Leurs noms
+    // pointent dans l'instantané.
+    EntreesDuDossier DuDossier(std::string_view Dossier) const;
+    // Combien la ligne de ce dossier dit avoir d'entrées, sans la vérifier : de quoi tailler
+    // les lots, rien de plus.
+    std::size_t EntreesAnnoncees(std::string_view Dossier) const;
     // Un fichier changé depuis le début du parcours peut l'être encore sans que sa date de
     // changement d'état ne bouge (elle suit l'horloge grossière) : il n'est pas noté.
     bool PeutNoter(const CleFichier& Cle) const { return Cle.Changement < Debut_; }
     // La date de dernière vue est refaite au plus une fois par jour.
     bool ARevoir(const EntreeIndex& Entree) const { return Entree.Vu != Jour_; }
     std::int64_t Jour() const { return Jour_; }
-    std::size_t Taille() const { return Dossiers_.size(); }
+    std::size_t Taille() const { return Lignes_.size(); }
 
   private:
     struct Ligne {
-        std::size_t Debut = 0;  // le dossier, puis sa valeur
-        std::size_t LongueurDossier = 0;
-        std::size_t LongueurValeur = 0;
+        std::string Dossier;
+        std::string Valeur;  // chacune à part : pas de grand tampon recopié à chaque doublement
         std::int64_t Controle = 0;
     };
-    std::string_view DossierDe(const Ligne& L) const {
-        return {Octets_.data() + L.Debut, L.LongueurDossier};
-    }
-    std::string_view ValeurDe(const Ligne& L) const {
-        return {Octets_.data() + L.Debut + L.LongueurDossier, L.LongueurValeur};
-    }
+    const Ligne* Trouver(std::string_view Dossier) const;
 
     std::int64_t Jour_;
     std::int64_t Debut_;
     std::int64_t Revision_;
-    std::string Octets_;
-    std::vector<Ligne> Lignes_;
-    struct DossierLu {
-        std::string_view Dossier;
-        EntreesDuDossier Entrees;
-    };
-    std::vector<DossierLu> Dossiers_;  // rangés par chemin
+    std::vector<Ligne> Lignes_;  // rangées par dossier
 };
 
 }  // namespace catalogue

@@ -102,8 +102,7 @@ class LotDImages : public Travail {
     // date sans être ouverte ; les autres sont à lire, et une image qu'il ne connaît pas n'a
     // que l'ouverture de sa lecture. Un lien est suivi comme l'ouverture le suivrait.
     void PrendreDansLIndex(int Dossier) {
-        static const EntreesDuDossier Aucune;
-        const EntreesDuDossier& Connues = Index_ ? Index_->DuDossier(Chemin_) : Aucune;
+        const EntreesDuDossier Connues = Index_ ? Index_->DuDossier(Chemin_) : EntreesDuDossier{};
         if (Index_) Notes.Dossier = Chemin_;
         for (std::size_t I = 0; I < Images.size(); ++I) {
             if (!Connues.Entrees().empty() && PrendreUneDansLIndex(Dossier, I, Connues)) continue;
@@ -333,9 +332,8 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         }
         if (ProchaineImage_ == 0) {
             CheminDuDossier_ = Arbre_.Chemin(Indice);
-            DossierConnu_ =
-                Instantane_ && Instantane_->DuDossier(CheminDuDossier_).Entrees().size() * 2 >=
-                                   Dossier.NombreImages;
+            DossierConnu_ = Instantane_ && Instantane_->EntreesAnnoncees(CheminDuDossier_) * 2 >=
+                                               Dossier.NombreImages;
         }
         // Un dossier de quelques images à lire se partage entre les fils.
         const std::uint64_t Taille =

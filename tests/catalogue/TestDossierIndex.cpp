@@ -161,7 +161,7 @@ class EcrituresSuccessives : public ::testing::Test {
         std::vector<std::string> Resultat;
         const auto Instantane = Lire(Jour);
         if (!Instantane) return Resultat;
-        const EntreesDuDossier& Entrees = Instantane->DuDossier(Dossier);
+        const EntreesDuDossier Entrees = Instantane->DuDossier(Dossier);
         for (const EntreeNommee& E : Entrees.Entrees()) Resultat.emplace_back(E.Nom);
         return Resultat;
     }
@@ -180,7 +180,7 @@ TEST_F(EcrituresSuccessives, LesEntreesDAvantRestentEtLesVieillesPartent) {
     Ecrire(Jour + 2, "/photos/a", {{"2.jpg", Entree(9, {}, Jour + 2)}});
     const auto Apres = Lire(Jour + 2);
     ASSERT_TRUE(Apres);
-    const EntreesDuDossier& DeA = Apres->DuDossier("/photos/a");
+    const EntreesDuDossier DeA = Apres->DuDossier("/photos/a");
     ASSERT_NE(DeA.Chercher("2.jpg"), nullptr);
     EXPECT_EQ(DeA.Chercher("2.jpg")->Cle.Inode, 0xFFFFFFFFFFFFFF09ULL);
     // 1.jpg revue au jour 150 reste ; 3.jpg et 2.jpg, vues aux jours 1 et 2, partent au
@@ -205,7 +205,7 @@ TEST_F(EcrituresSuccessives, SeulsLesDossiersSousLaRacineSontLus) {
     ASSERT_TRUE(Instantane);
     EXPECT_EQ(Instantane->Taille(), 3U);
     for (const char* Dossier : {"/photos", "/photos/a", "/photos/a/b"}) {
-        const EntreesDuDossier& Entrees = Instantane->DuDossier(Dossier);
+        const EntreesDuDossier Entrees = Instantane->DuDossier(Dossier);
         EXPECT_NE(Entrees.Chercher("1.jpg"), nullptr) << Dossier;
     }
 }
