@@ -132,8 +132,8 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
     std::string TexteRacine;
     const std::string_view Texte = DecodageNoms(Jeu).Texte(OctetsRacine, TexteRacine);
     // L'arbre avant la réserve : les fils lisent ses noms jusqu'à leur fin.
-    // Lu pendant que l'arbre se liste, dès sa première image : un arbre sans image ne
-    // l'ouvre pas.
+    // Lu pendant que l'arbre se liste, dès que la racine a du contenu : un dossier vide ou
+    // sans image ni sous-dossier ne l'ouvre pas.
     std::optional<IndexDuParcours> Index;
     const auto OuvrirLIndex = [&] {
         if (!Options.CheminIndex.empty())

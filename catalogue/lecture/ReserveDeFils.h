@@ -15,12 +15,13 @@
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/lecture/AnneauAuBesoin.h"
 #include "catalogue/lecture/PolitiqueDesFils.h"
+#include "catalogue/systeme/Collation.h"
 #include "catalogue/systeme/DecodageNoms.h"
 
 namespace catalogue {
 
-// Ce qu'un fil garde pour lui : le tampon du lecteur, le convertisseur ICU des noms et son
-// anneau d'entrées-sorties, qu'aucun autre fil ne doit toucher.
+// Ce qu'un fil garde pour lui : le tampon du lecteur, le convertisseur ICU des noms, son
+// collateur et son anneau d'entrées-sorties, qu'aucun autre fil ne doit toucher.
 class OutilsDeLecture {
   public:
     // Places de l'anneau : autant d'images ouvertes et lues d'un coup, au plus.
@@ -43,7 +44,8 @@ class OutilsDeLecture {
 
     LecteurEnTete Lecteur;
     DecodageNoms Noms;
-    AnneauAuBesoin Anneau;  // faux : une requête à la fois
+    CollateurDuFil Collateur;  // les clés de tri des noms que ce fil liste
+    AnneauAuBesoin Anneau;     // faux : une requête à la fois
     std::vector<std::vector<std::uint8_t>> TamponsDuGroupe;
 
   private:

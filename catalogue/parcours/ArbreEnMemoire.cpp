@@ -12,14 +12,23 @@ ArbreEnMemoire::ArbreEnMemoire(std::string Racine) : Racine_(std::move(Racine)) 
 }
 
 NomEnMemoire ArbreEnMemoire::Garder(const EntreeDossier& Entree) {
+    constexpr std::size_t TailleDUnBloc = std::size_t{64} * 1024;
+    const std::size_t Taille = Entree.Nom.size() + 1 + Entree.Texte.size();
+    if (Taille > LibreDansLeBloc_) {
+        const std::size_t Bloc = std::max(TailleDUnBloc, Taille);
+        Blocs_.push_back(std::make_unique_for_overwrite<char[]>(Bloc));
+        LibreDansLeBloc_ = Bloc;
+        Fin_ = Blocs_.back().get();
+    }
     NomEnMemoire Nom;
-    Nom.Debut = Noms_.size();
+    Nom.Debut = Fin_;
     Nom.Longueur = static_cast<std::uint16_t>(Entree.Nom.size());
     Nom.LongueurTexte = static_cast<std::uint16_t>(Entree.Texte.size());
     Nom.Type = Entree.Type;
-    Noms_ += Entree.Nom;
-    Noms_ += '\0';
-    Noms_ += Entree.Texte;
+    char* Suite = std::copy(Entree.Nom.begin(), Entree.Nom.end(), Fin_);
+    *Suite++ = '\0';
+    Fin_ = std::copy(Entree.Texte.begin(), Entree.Texte.end(), Suite);
+    LibreDansLeBloc_ -= Taille;
     return Nom;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,10 +19,10 @@
 
 namespace catalogue {
 
-// Un nom dans le bloc : ses octets finis par un NUL, puis son texte s'il diffère.
+// Un nom dans un bloc de l'arbre : ses octets finis par un NUL, puis son texte s'il diffère.
 // Un nom lu par readdir tient en 255 octets, son texte en moins de 800.
 struct NomEnMemoire {
-    std::uint64_t Debut = 0;
+    const char* Debut = nullptr;  // nul : le nom vide de la racine
     std::uint16_t Longueur = 0;
     std::uint16_t LongueurTexte = 0;         // 0 : le texte est le nom
     unsigned char Type = 0;                  // d_type de readdir
@@ -68,7 +69,7 @@ class ArbreEnMemoire {
     // Plus grand niveau d'un dossier, listé ou non (0 : la racine seule).
     int ProfondeurMax() const { return ProfondeurMax_; }
 
-    const char* Octets(const NomEnMemoire& Nom) const { return Noms_.data() + Nom.Debut; }
+    const char* Octets(const NomEnMemoire& Nom) const { return Nom.Debut ? Nom.Debut : ""; }
     std::string_view Texte(const NomEnMemoire& Nom) const;
 
     std::string Chemin(std::uint32_t Dossier) const;
@@ -85,9 +86,13 @@ class ArbreEnMemoire {
     std::vector<std::uint32_t> Ascendance(std::uint32_t Dossier) const;
 
     std::string Racine_;
-    std::string Noms_;
+    // Par blocs qui ne bougent plus : un arbre qui grandit ne recopie pas ses noms, et ne
+    // touche de mémoire neuve que pour ce qu'il garde.
+    std::vector<std::unique_ptr<char[]>> Blocs_;
+    std::size_t LibreDansLeBloc_ = 0;
+    char* Fin_ = nullptr;  // la première place libre du dernier bloc
     std::vector<DossierEnMemoire> Dossiers_;
-    std::vector<NomEnMemoire> Images_;
+    std::deque<NomEnMemoire> Images_;
     int ProfondeurMax_ = 0;
 };
 

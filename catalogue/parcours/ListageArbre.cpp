@@ -70,8 +70,10 @@ class ListageDUnDossier : public Travail {
         for (EntreeDossier& SousDossier : Contenu.SousDossiers)
             DonnerTexte(Outils.Noms, SousDossier, Tampon);
         for (ImageListee& Image : Images) DonnerTexte(Outils.Noms, Image.Entree, Tampon);
-        TrierEntrees(Contenu.SousDossiers);
-        TrierParNom(Images, [](const ImageListee& Image) { return Image.Entree.TexteDuNom(); });
+        TrierEntrees(Contenu.SousDossiers, Outils.Collateur);
+        TrierParNom(
+            Images, [](const ImageListee& Image) { return Image.Entree.TexteDuNom(); },
+            [&Outils](std::string_view Nom) { return Outils.Collateur.Cle(Nom); });
         Complet = true;
     }
 
@@ -86,7 +88,7 @@ class ListageDUnDossier : public Travail {
 
 void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus Retenus,
                  const SuiviCatalogue* Suivi, Progression& Compte, bool AvecAnnexes,
-                 std::function<void()> PremiereImage) {
+                 std::function<void()> PremierContenu) {
     // Dossiers connus pas encore listés, le prochain en haut.
     std::vector<std::uint32_t> AFaire = {0};
     std::deque<std::shared_ptr<ListageDUnDossier>> EnCours;
@@ -116,7 +118,8 @@ void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus R
             for (std::uint32_t K = Lu.NombreSousDossiers; K > 0; --K)
                 AFaire.push_back(Lu.PremierSousDossier + K - 1);
             ++Compte.DossiersTrouves;
-            if (PremiereImage && Lu.NombreImages > 0) std::exchange(PremiereImage, nullptr)();
+            if (PremierContenu && (Lu.NombreImages > 0 || Lu.NombreSousDossiers > 0))
+                std::exchange(PremierContenu, nullptr)();
             Signaler(Suivi, Compte);
             UnRange = true;
         }

@@ -14,10 +14,10 @@ namespace catalogue {
 // Liste tout l'arbre sous sa racine, avec les fichiers des familles retenues, et, AvecAnnexes,
 // ceux qui peuvent être l'annexe d'une image (AnnexesDuDossier). Chaque dossier rangé
 // est compté (DossiersTrouves) et signalé sur le fil appelant. Lève EArretDemande quand le suivi
-// demande l'arrêt. PremiereImage, si elle est donnée, est appelée une fois sur le fil appelant
-// dès qu'un dossier rangé a une image.
+// demande l'arrêt. PremierContenu, si elle est donnée, est appelée une fois sur le fil appelant
+// dès qu'un dossier rangé a une image ou un sous-dossier.
 void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus Retenus,
                  const SuiviCatalogue* Suivi, Progression& Compte, bool AvecAnnexes = false,
-                 std::function<void()> PremiereImage = nullptr);
+                 std::function<void()> PremierContenu = nullptr);
 
 }  // namespace catalogue

@@ -1,6 +1,8 @@
-// Ordre de tri des noms : collateur ICU de la locale de l'utilisateur, un seul par processus.
+// Ordre de tri des noms : collateur ICU de la locale de l'utilisateur, un seul par processus,
+// et une copie par fil qui trie beaucoup.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,21 @@ std::string NomLocaleTri();
 // clés octet par octet donne l'ordre des noms : celui de la locale, casse ignorée,
 // accents comptés, chiffres comme caractères.
 std::string CleDeTri(std::string_view Nom);
+
+// Les mêmes clés, d'une copie du collateur du processus faite à la première clé : les fils qui
+// listent des dossiers les calculent chacun de leur côté, sans s'attendre à un verrou.
+class CollateurDuFil {
+  public:
+    CollateurDuFil();
+    ~CollateurDuFil();
+    CollateurDuFil(const CollateurDuFil&) = delete;
+    CollateurDuFil& operator=(const CollateurDuFil&) = delete;
+
+    std::string Cle(std::string_view Nom);
+
+  private:
+    struct Copie;
+    std::unique_ptr<Copie> Copie_;
+};
 
 }  // namespace catalogue
