@@ -116,7 +116,12 @@ EtatBase PreparerLaBase(sqlite3* Base, bool SurUnPartage) {
     // une base abîmée est refaite, une ligne abîmée jamais servie. Sans attendre le disque, la
     // fermeture reverse le journal WAL dans la base et l'efface : le parcours suivant n'a pas à
     // le relire en entier pour reconstruire son index en mémoire partagée.
-    if (Mode.Texte == "wal") Executer(Base, "PRAGMA synchronous=OFF");
+    if (Mode.Texte == "wal") {
+        Executer(Base, "PRAGMA synchronous=OFF");
+        // Reversé par petits bouts, par le fil de l'index pendant que les images se lisent : il
+        // n'en reste presque rien à reverser à la fermeture, à la fin du parcours.
+        sqlite3_wal_autocheckpoint(Base, 64);
+    }
     const Reponse Table =
         Executer(Base, "SELECT count(*) FROM sqlite_schema WHERE name = 'dossiers_v2'");
     if (Table.Code != SQLITE_OK) return Qualifier(Table.Code);

@@ -10,7 +10,8 @@ namespace {
 
 // Assez de fichiers pour qu'une transaction de plus coûte peu ; assez peu pour que l'écriture
 // suive la lecture au lieu de tout attendre à la fin.
-constexpr std::size_t FichiersParPaquet = 4096;
+// Le dernier paquet, écrit après la dernière image, est sur le chemin du parcours : petit.
+constexpr std::size_t FichiersParPaquet = 1024;
 
 }  // namespace
 
