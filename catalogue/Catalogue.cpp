@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -30,6 +31,7 @@
 #include "catalogue/sorties/SortieListe.h"
 #include "catalogue/systeme/Chemins.h"
 #include "catalogue/systeme/DecodageNoms.h"
+#include "catalogue/systeme/SeparateursLocale.h"
 
 namespace catalogue {
 
@@ -61,9 +63,10 @@ DebutPourLIndex MaintenantPourLIndex() {
 // Seconde phase : chaque dossier, dans l'ordre du parcours, puis ses images, les dates
 // venant des fils dans ce même ordre, données à chaque sortie.
 void EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine, ReserveDeFils& Reserve,
-                 const OptionsCatalogue& Options, const SuiviCatalogue* Suivi, Progression& Compte,
+                 const OptionsCatalogue& Options, const ParametresFormat& Format,
+                 const SuiviCatalogue* Suivi, Progression& Compte,
                  std::span<SortieCatalogue* const> Sorties, IndexDuParcours* Index) {
-    const DebutDuParcours Debut{Arbre.ProfondeurMax(), Arbre.NombreDossiers(), Options.Format,
+    const DebutDuParcours Debut{Arbre.ProfondeurMax(), Arbre.NombreDossiers(), Format,
                                 Options.Source, Arbre.NombreImages()};
     for (SortieCatalogue* Sortie : Sorties) Sortie->Debut(Debut);
     const std::vector<std::uint32_t> Ordre = Arbre.OrdreDuParcours();
@@ -132,22 +135,28 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
     std::string TexteRacine;
     const std::string_view Texte = DecodageNoms(Jeu).Texte(OctetsRacine, TexteRacine);
     // L'arbre avant la réserve : les fils lisent ses noms jusqu'à leur fin.
-    // Lu pendant que l'arbre se liste, dès que la racine a du contenu : un dossier vide ou
-    // sans image ni sous-dossier ne l'ouvre pas.
+    // L'index et les motifs de la locale, pris pendant que l'arbre se liste, dès que la racine
+    // a du contenu : un dossier vide ou sans image ni sous-dossier n'en paie aucun.
     std::optional<IndexDuParcours> Index;
-    const auto OuvrirLIndex = [&] {
+    std::future<ParametresFormat> Locale;
+    const auto AuPremierContenu = [&] {
         if (!Options.CheminIndex.empty())
             Index.emplace(Options.CheminIndex, Racine, Debut.Jour, Debut.Instant);
+        if (Options.FormatDeLaLocale)
+            Locale =
+                std::async(std::launch::async, [] { return ParametresDeLocale(NomLocaleHeure()); });
     };
     ArbreEnMemoire Arbre(Racine);
     const ChoixDesFils Choix =
         PolitiqueDesFils::DuProcessus().Choisir(Racine, Options.FilsDeLecture);
     ReserveDeFils Reserve(Choix, Jeu, Suivi ? Suivi->ArretDemande : nullptr);
     Progression Compte;
-    ListerArbre(Arbre, Reserve, RetenusPar(Options), Suivi, Compte, Options.Annexes, OuvrirLIndex);
+    ListerArbre(Arbre, Reserve, RetenusPar(Options), Suivi, Compte, Options.Annexes,
+                AuPremierContenu);
     Compte.Etape = Progression::Passe::Lecture;
     Compte.DossiersTotal = Arbre.NombreDossiers();
-    EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Suivi, Compte, Sorties,
+    const ParametresFormat Format = Locale.valid() ? Locale.get() : Options.Format;
+    EcrireArbre(Arbre, {OctetsRacine, Texte}, Reserve, Options, Format, Suivi, Compte, Sorties,
                 Index ? &*Index : nullptr);
     if (Index) Index->Finir();
 }

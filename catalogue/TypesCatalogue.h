@@ -37,6 +37,9 @@ struct SuiviCatalogue {
 // le parcours ne mêle pas deux formes de dates dans ses textes.
 struct OptionsCatalogue {
     ParametresFormat Format = LireParametresFormat();
+    // Format pris de la locale de l'utilisateur par le parcours même, pendant que l'arbre se
+    // liste, et seulement s'il a du contenu : les motifs d'ICU coûtent quelques millisecondes.
+    bool FormatDeLaLocale = false;
     // Fils qui lisent dossiers et images : 0, le moteur choisit ; 1, tout se fait sur le fil
     // appelant. Les textes sont les mêmes quel que soit leur nombre.
     std::size_t FilsDeLecture = 0;

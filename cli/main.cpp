@@ -14,7 +14,6 @@
 #include "Options.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Exceptions.h"
-#include "catalogue/dates/ParametresFormat.h"
 #include "catalogue/sorties/FichierCsv.h"
 #include "catalogue/sorties/MessageErreur.h"
 #include "catalogue/sorties/SortieCsv.h"
@@ -108,6 +107,9 @@ CodeSortie Cataloguer(const cli::Options& Options) {
             Progression.Afficher(Compte);
         };
         catalogue::OptionsCatalogue Reglages;
+        // Les motifs de la locale (ICU), pris par le parcours pendant qu'il liste, et seulement
+        // s'il y a de quoi : l'aide, la version et un dossier vide n'en paient pas le prix.
+        Reglages.FormatDeLaLocale = true;
         Reglages.FilsDeLecture = Options.FilsDeLecture;
         Reglages.TousFormats = Options.TousFormats;
         Reglages.Videos = Options.Videos;
@@ -149,9 +151,6 @@ CodeSortie Executer(const std::vector<std::string>& Arguments) {
         case cli::Options::Action::Catalogue:
             break;
     }
-    // Seul un parcours écrit des dates : les motifs de la locale (ICU) ne se chargent que pour
-    // lui, l'aide et la version n'en paient pas le prix.
-    catalogue::RemplirParametresFormat();
     try {
         return Cataloguer(*Resultat.Lues);
     } catch (const std::bad_alloc&) {
