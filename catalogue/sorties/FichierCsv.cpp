@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -231,6 +234,36 @@ void EcrireSurPlace(Descripteur Fichier, std::string_view Octets) {
     if (Fichier.Fermer() != 0) ErreurEcriture(errno);
 }
 
+// Un fichier qui a déjà exactement ces octets n'est pas réécrit : un second catalogue d'une
+// archive inchangée ne recopie ni n'attend le disque pour rien (sur un partage surtout). Ses
+// octets sont seulement assurés sur le disque, s'ils ne l'étaient pas encore.
+bool DejaCesOctets(const EntreeResolue& Cible, const struct stat& Existant,
+                   std::string_view Octets) {
+    if (static_cast<std::uint64_t>(Existant.st_size) != Octets.size()) return false;
+    const Descripteur Lu(
+        ::openat(Cible.Dossier.Valeur(), Cible.Nom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat Etat {};
+    if (!Lu.Valide() || ::fstat(Lu.Valeur(), &Etat) != 0 || Etat.st_ino != Existant.st_ino ||
+        Etat.st_dev != Existant.st_dev || Etat.st_size != Existant.st_size)
+        return false;
+    std::array<char, 65536> Tampon;
+    std::size_t Compares = 0;
+    while (Compares < Octets.size()) {
+        const ssize_t N =
+            ::pread(Lu.Valeur(), Tampon.data(), std::min(Tampon.size(), Octets.size() - Compares),
+                    static_cast<off_t>(Compares));
+        if (N <= 0 ||
+            Octets.compare(Compares, static_cast<std::size_t>(N),
+                           std::string_view(Tampon.data(), static_cast<std::size_t>(N))) != 0)
+            return false;
+        Compares += static_cast<std::size_t>(N);
+    }
+    // Un octet de plus qu'au fstat : le fichier grandit, il sera remplacé.
+    char Suite = 0;
+    if (::pread(Lu.Valeur(), &Suite, 1, static_cast<off_t>(Compares)) != 0) return false;
+    return ::fsync(Lu.Valeur()) == 0;
+}
+
 constexpr std::string_view MarqueUTF8 = "\xEF\xBB\xBF";
 constexpr std::string_view FinDeLigne = "\r\n";
 
@@ -282,6 +315,7 @@ void EcrireFichierAtomique(const std::string& NomFichier, std::string_view Octet
         return;
     }
     Sonde.Fermer();
+    if (DejaCesOctets(Cible, Existant, Octets)) return;
     Remplacer(NomFichier, Cible, &Existant, Octets);
 }
 

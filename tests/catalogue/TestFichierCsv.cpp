@@ -389,6 +389,36 @@ TEST_F(FichierCsv, EnregistrerDeuxFoisRemplaceLeFichierEntier) {
     EXPECT_EQ(EtatDe(Dossier.Chemin()).size(), 1u) << "fichier temporaire resté";
 }
 
+// Les mêmes octets : le fichier reste celui qu'il était (même inode, même date) ; d'autres
+// octets de même taille, ou un octet de plus, le remplacent.
+TEST_F(FichierCsv, LesMemesOctetsNeSontPasReecrits) {
+    const std::string Chemin = Dossier / "liste.csv";
+    const std::string Texte = GrandTexte(200000);
+    EcrireFichierCSV(Chemin, Texte, "UTF-8");
+    struct stat Avant {};
+    ASSERT_EQ(stat(Chemin.c_str(), &Avant), 0);
+    EcrireFichierCSV(Chemin, Texte, "UTF-8");
+    struct stat Apres {};
+    ASSERT_EQ(stat(Chemin.c_str(), &Apres), 0);
+    EXPECT_EQ(Apres.st_ino, Avant.st_ino);
+    EXPECT_EQ(Apres.st_mtim.tv_nsec, Avant.st_mtim.tv_nsec);
+    EXPECT_EQ(Apres.st_mtim.tv_sec, Avant.st_mtim.tv_sec);
+    std::string Autre = Texte;
+    Autre[Autre.size() - 10] = 'X';  // la même taille, un octet à la fin qui diffère
+    const std::string Table[] = {Autre, Texte + "\"a\"\r\n", "\"a\"\r\n"};
+    ino_t Precedent = Avant.st_ino;
+    for (const std::string& Nouveau : Table) {
+        EcrireFichierCSV(Chemin, Nouveau, "UTF-8");
+        EXPECT_TRUE(tests::LireFichier(Chemin) == Marque + Nouveau) << Nouveau.size() << " octets";
+        struct stat Remplace {};
+        ASSERT_EQ(stat(Chemin.c_str(), &Remplace), 0);
+        // Écrit à côté de l'ancien, encore là : jamais le même inode.
+        EXPECT_NE(Remplace.st_ino, Precedent) << Nouveau.size() << " octets";
+        Precedent = Remplace.st_ino;
+    }
+    EXPECT_EQ(EtatDe(Dossier.Chemin()).size(), 1u) << "fichier temporaire resté";
+}
+
 TEST_F(FichierCsv, NouveauFichierSelonLUmask) {
     const std::tuple<mode_t, unsigned> Table[] = {{022, 0644}, {077, 0600}, {0, 0666}, {027, 0640}};
     for (const auto& [Masque, Attendu] : Table) {
