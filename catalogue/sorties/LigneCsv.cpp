@@ -9,10 +9,14 @@ namespace catalogue {
 namespace {
 
 void AjouterGuillemetsDoubles(std::string& Ligne, std::string_view Valeur) {
-    for (const char C : Valeur) {
-        if (C == '"') Ligne += '"';
-        Ligne += C;
+    // Par morceaux entre deux guillemets, chacun doublé.
+    for (std::size_t Guillemet = Valeur.find('"'); Guillemet != std::string_view::npos;
+         Guillemet = Valeur.find('"')) {
+        Ligne.append(Valeur.substr(0, Guillemet + 1));
+        Ligne += '"';
+        Valeur.remove_prefix(Guillemet + 1);
     }
+    Ligne.append(Valeur);
 }
 
 bool CommenceCommeUneFormule(std::string_view Nom) {

@@ -44,9 +44,13 @@ void AjouterNomAffichable(std::string& Texte, std::string_view Nom) {
     const auto Longueur = static_cast<std::int32_t>(Nom.size());
     std::int32_t Position = 0;
     while (Position < Longueur) {
-        // L'ASCII imprimable, presque tout d'un nom, sans décodage.
+        // L'ASCII imprimable, presque tout d'un nom, sans décodage et d'un seul ajout.
         if (Octets[Position] >= 0x20 && Octets[Position] < 0x7F) {
-            Texte += Nom[static_cast<std::size_t>(Position++)];
+            const std::int32_t Debut = Position;
+            while (Position < Longueur && Octets[Position] >= 0x20 && Octets[Position] < 0x7F)
+                ++Position;
+            Texte.append(Nom.substr(static_cast<std::size_t>(Debut),
+                                    static_cast<std::size_t>(Position - Debut)));
             continue;
         }
         const std::int32_t Debut = Position;
