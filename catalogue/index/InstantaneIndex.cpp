@@ -6,15 +6,22 @@
 namespace catalogue {
 
 void NotesIndex::Prendre(NotesDuDossier&& DuLot) {
-    if (DuLot.Vides()) return;
-    if (Dossiers.empty() || Dossiers.back().Dossier != DuLot.Dossier) {
-        Dossiers.push_back(std::move(DuLot));
-        return;
+    if (!DuLot.Vides()) Dossiers.push_back(std::move(DuLot));
+}
+
+void NotesIndex::Regrouper() {
+    std::vector<NotesDuDossier> Regroupees;
+    for (NotesDuDossier& Notes : Dossiers) {
+        if (Regroupees.empty() || Regroupees.back().Dossier != Notes.Dossier) {
+            Regroupees.push_back(std::move(Notes));
+            continue;
+        }
+        NotesDuDossier& Dernier = Regroupees.back();
+        std::move(Notes.Nouvelles.begin(), Notes.Nouvelles.end(),
+                  std::back_inserter(Dernier.Nouvelles));
+        std::move(Notes.Revues.begin(), Notes.Revues.end(), std::back_inserter(Dernier.Revues));
     }
-    NotesDuDossier& Dernier = Dossiers.back();
-    std::move(DuLot.Nouvelles.begin(), DuLot.Nouvelles.end(),
-              std::back_inserter(Dernier.Nouvelles));
-    std::move(DuLot.Revues.begin(), DuLot.Revues.end(), std::back_inserter(Dernier.Revues));
+    Dossiers = std::move(Regroupees);
 }
 
 bool NotesIndex::Vides() const {

@@ -28,12 +28,16 @@ struct NotesDuDossier {
     bool Vides() const { return Nouvelles.empty() && Revues.empty(); }
 };
 
-// Les notes de chaque dossier, dans l'ordre du parcours, un dossier une seule fois.
+// Les notes de chaque dossier, dans l'ordre du parcours : un dossier y est une fois par lot
+// jusqu'à Regrouper.
 struct NotesIndex {
     std::vector<NotesDuDossier> Dossiers;
 
-    // Celles d'un lot : celles de son dossier, s'il vient juste avant, les reçoivent.
+    // Celles d'un lot, mises au bout telles quelles : le fil appelant n'y passe rien en revue.
     void Prendre(NotesDuDossier&& DuLot);
+    // Les notes d'un même dossier, venues de lots qui se suivent, en une seule (sur le fil de
+    // l'index, avant d'écrire).
+    void Regrouper();
     bool Vides() const;
 };
 
