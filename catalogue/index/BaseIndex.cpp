@@ -100,6 +100,10 @@ EtatBase PreparerLaBase(sqlite3* Base, bool SurUnPartage) {
     sqlite3_busy_timeout(Base, AttenteMs);
     sqlite3_db_config(Base, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(Base, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // L'index n'est qu'un cache : une coupure de courant au mauvais moment peut l'abîmer, et
+    // une base abîmée est refaite, une ligne abîmée jamais servie. Sur un disque à soi, il
+    // n'attend donc jamais le disque, pas même pour créer la base et passer en WAL.
+    if (!SurUnPartage) Executer(Base, "PRAGMA synchronous=OFF");
     // La première lecture de l'en-tête : une base abîmée le dit ici.
     Reponse Mode = Executer(Base, "PRAGMA journal_mode");
     if (Mode.Code != SQLITE_OK) return Qualifier(Mode.Code);
@@ -112,15 +116,13 @@ EtatBase PreparerLaBase(sqlite3* Base, bool SurUnPartage) {
         if (Change.Code == SQLITE_OK) Mode.Texte = Change.Texte;
         if (SurUnPartage && Mode.Texte == "wal") return EtatBase::Inutilisable;
     }
-    // L'index n'est qu'un cache : une coupure de courant au mauvais moment peut l'abîmer, et
-    // une base abîmée est refaite, une ligne abîmée jamais servie. Sans attendre le disque, la
-    // fermeture reverse le journal WAL dans la base et l'efface : le parcours suivant n'a pas à
-    // le relire en entier pour reconstruire son index en mémoire partagée.
     if (Mode.Texte == "wal") {
-        Executer(Base, "PRAGMA synchronous=OFF");
-        // Reversé par petits bouts, par le fil de l'index pendant que les images se lisent : il
-        // n'en reste presque rien à reverser à la fermeture, à la fin du parcours.
+        // Le journal est reversé dans la base par petits bouts, par le fil de l'index pendant
+        // que les images se lisent : il n'a jamais plus de 64 pages, que le parcours suivant
+        // relit en un instant pour refaire son index en mémoire partagée. La fermeture, à la
+        // fin du parcours, n'a donc rien à reverser.
         sqlite3_wal_autocheckpoint(Base, 64);
+        sqlite3_db_config(Base, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     }
     const Reponse Table =
         Executer(Base, "SELECT count(*) FROM sqlite_schema WHERE name = 'dossiers_v2'");
