@@ -12,13 +12,12 @@ ArbreEnMemoire::ArbreEnMemoire(std::string Racine) : Racine_(std::move(Racine)) 
 }
 
 NomEnMemoire ArbreEnMemoire::Garder(const EntreeDossier& Entree) {
-    constexpr std::size_t TailleDUnBloc = std::size_t{64} * 1024;
+    // Un nom et son texte tiennent en bien moins qu'un bloc (voir NomEnMemoire).
     const std::size_t Taille = Entree.Nom.size() + 1 + Entree.Texte.size();
     if (Taille > LibreDansLeBloc_) {
-        const std::size_t Bloc = std::max(TailleDUnBloc, Taille);
-        Blocs_.push_back(std::make_unique_for_overwrite<char[]>(Bloc));
-        LibreDansLeBloc_ = Bloc;
-        Fin_ = Blocs_.back().get();
+        Blocs_.push_back(std::make_unique_for_overwrite<BlocDeNoms>());
+        LibreDansLeBloc_ = TailleDUnBloc;
+        Fin_ = Blocs_.back()->data();
     }
     NomEnMemoire Nom;
     Nom.Debut = Fin_;

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -88,7 +89,9 @@ class ArbreEnMemoire {
     std::string Racine_;
     // Par blocs qui ne bougent plus : un arbre qui grandit ne recopie pas ses noms, et ne
     // touche de mémoire neuve que pour ce qu'il garde.
-    std::vector<std::unique_ptr<char[]>> Blocs_;
+    static constexpr std::size_t TailleDUnBloc = std::size_t{64} * 1024;
+    using BlocDeNoms = std::array<char, TailleDUnBloc>;
+    std::vector<std::unique_ptr<BlocDeNoms>> Blocs_;
     std::size_t LibreDansLeBloc_ = 0;
     char* Fin_ = nullptr;  // la première place libre du dernier bloc
     std::vector<DossierEnMemoire> Dossiers_;
