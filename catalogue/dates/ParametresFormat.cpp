@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "catalogue/dates/DateHeure.h"
 #include "catalogue/systeme/SeparateursLocale.h"
 
 namespace catalogue {
@@ -11,13 +12,6 @@ namespace {
 
 std::mutex AccesParametres;
 ParametresFormat ParametresProcessus;
-
-// Les Nombre derniers chiffres de Valeur, zéros en tête.
-void AjouterChiffres(std::string& Texte, int Valeur, int Nombre) {
-    int Diviseur = 1;
-    for (int I = 1; I < Nombre; ++I) Diviseur *= 10;
-    for (; Diviseur > 0; Diviseur /= 10) Texte += static_cast<char>('0' + Valeur / Diviseur % 10);
-}
 
 // Deux champs de deux chiffres puis le dernier, séparés : "dd/mm/yyyy" ou "hh:nn:ss".
 std::string TroisChamps(int Premier, int Deuxieme, int Dernier, int ChiffresDuDernier,

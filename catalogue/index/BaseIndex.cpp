@@ -32,7 +32,7 @@ constexpr const char* Selection =
     "SELECT dossier, entrees, controle FROM dossiers_v2 "
     "WHERE (dossier = ?1 OR (dossier >= ?2 AND dossier < ?3)) AND revision = ?4";
 constexpr const char* SelectionDUnDossier =
-    "SELECT entrees, controle FROM dossiers_v2 WHERE dossier = ?1 AND revision = ?2";
+    "SELECT dossier, entrees, controle FROM dossiers_v2 WHERE dossier = ?1 AND revision = ?2";
 constexpr const char* Insertion = "INSERT OR REPLACE INTO dossiers_v2 VALUES(?1, ?2, ?3, ?4, ?5)";
 constexpr const char* Retrait = "DELETE FROM dossiers_v2 WHERE dossier = ?1";
 constexpr const char* Purge = "DELETE FROM dossiers_v2 WHERE vu < ?1";
@@ -192,10 +192,11 @@ std::string_view BlobDe(sqlite3_stmt* Ligne, int Colonne) {
     return Octets == nullptr ? std::string_view() : std::string_view(Octets, Longueur);
 }
 
-bool EstUneLigne(sqlite3_stmt* Ligne, int Dossier, int Entrees, int Controle) {
-    return (Dossier < 0 || sqlite3_column_type(Ligne, Dossier) == SQLITE_BLOB) &&
-           sqlite3_column_type(Ligne, Entrees) == SQLITE_BLOB &&
-           sqlite3_column_type(Ligne, Controle) == SQLITE_INTEGER;
+// Une ligne lue (dossier, entrées, contrôle) dont les colonnes ont leurs types.
+bool EstUneLigne(sqlite3_stmt* Ligne) {
+    return sqlite3_column_type(Ligne, 0) == SQLITE_BLOB &&
+           sqlite3_column_type(Ligne, 1) == SQLITE_BLOB &&
+           sqlite3_column_type(Ligne, 2) == SQLITE_INTEGER;
 }
 
 // Les entrées d'un dossier après ce parcours : celles de la base que le parcours n'a pas
@@ -240,17 +241,20 @@ bool EcrireLeDossier(const NotesDuDossier& Notes, std::int64_t Revision, std::in
     sqlite3_reset(Lecture);
     LierBlob(Lecture, 1, Notes.Dossier);
     sqlite3_bind_int64(Lecture, 2, Revision);
+    // La valeur copiée : la requête remise à zéro, SQLite ne la garde plus.
     std::string Valeur;
+    std::int64_t Controle = 0;
     const int Code = sqlite3_step(Lecture);
-    if (Code == SQLITE_ROW && EstUneLigne(Lecture, -1, 0, 1)) {
-        const std::string_view Lue = BlobDe(Lecture, 0);
-        if (ControleDuDossier(Notes.Dossier, Revision, Lue) == sqlite3_column_int64(Lecture, 1))
-            Valeur = Lue;
+    if (Code == SQLITE_ROW && EstUneLigne(Lecture)) {
+        Valeur = BlobDe(Lecture, 1);
+        Controle = sqlite3_column_int64(Lecture, 2);
     } else if (Code != SQLITE_ROW && Code != SQLITE_DONE) {
         return false;
     }
     sqlite3_reset(Lecture);
-    const EntreesDuDossier Anciennes = EntreesDuDossier::Lire(Valeur).value_or(EntreesDuDossier{});
+    const EntreesDuDossier Anciennes =
+        Valeur.empty() ? EntreesDuDossier{}
+                       : EntreesDeLaLigne(Notes.Dossier, Revision, Valeur, Controle);
     const std::vector<EntreeNommee> Entrees = Fusionner(Anciennes, Notes, Jour);
     if (Entrees.empty()) {
         sqlite3_reset(Vide);
@@ -312,7 +316,7 @@ std::shared_ptr<const InstantaneIndex> BaseIndex::LireSous(const std::string& Ra
     auto Instantane = std::make_shared<InstantaneIndex>(Jour, Debut, Revision);
     int Code = SQLITE_ROW;
     while ((Code = sqlite3_step(Lecture.get())) == SQLITE_ROW) {
-        if (!EstUneLigne(Lecture.get(), 0, 1, 2)) continue;
+        if (!EstUneLigne(Lecture.get())) continue;
         const std::string_view Dossier = BlobDe(Lecture.get(), 0);
         if (Dossier != Racine && !Dossier.starts_with(Prefixe)) continue;
         Instantane->Ajouter(Dossier, BlobDe(Lecture.get(), 1),

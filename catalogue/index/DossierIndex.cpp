@@ -95,7 +95,8 @@ std::optional<EntreeNommee> LireUneEntree(Lecture& L) {
     const ValeursDate Valeurs{static_cast<std::int64_t>(Champs[5]), DeZigzag(Champs[6]),
                               static_cast<std::int64_t>(Champs[7]), DeZigzag(Champs[8]),
                               static_cast<std::int64_t>(Champs[9])};
-    if (Champs[5] > 3 || Champs[7] > 999 || Champs[9] > 255 || Champs[10] != 0) return std::nullopt;
+    // Genre, millisecondes et origine sont vérifiés par Decoder ; le champ à venir vaut 0.
+    if (Champs[10] != 0) return std::nullopt;
     auto Date = Decoder(Valeurs);
     if (!Date) return std::nullopt;
     Resultat.Entree.DateEnTete = *Date;
@@ -165,6 +166,12 @@ std::optional<EntreesDuDossier> EntreesDuDossier::Lire(std::string_view Valeur) 
     }
     if (!L.Fini()) return std::nullopt;
     return Resultat;
+}
+
+EntreesDuDossier EntreesDeLaLigne(std::string_view Dossier, std::int64_t Revision,
+                                  std::string_view Valeur, std::int64_t Controle) {
+    if (ControleDuDossier(Dossier, Revision, Valeur) != Controle) return {};
+    return EntreesDuDossier::Lire(Valeur).value_or(EntreesDuDossier{});
 }
 
 std::size_t NombreDEntreesAnnonce(std::string_view Valeur) {

@@ -33,6 +33,11 @@ class EntreesDuDossier {
     std::vector<EntreeNommee> Entrees_;
 };
 
+// Les entrées de la ligne d'un dossier telle que la base la rend : aucune quand son contrôle
+// ou sa valeur est abîmé, une ligne abîmée n'étant jamais servie. Les noms pointent dans Valeur.
+EntreesDuDossier EntreesDeLaLigne(std::string_view Dossier, std::int64_t Revision,
+                                  std::string_view Valeur, std::int64_t Controle);
+
 // Le nombre d'entrées que la valeur annonce en tête, sans la lire (0 : illisible).
 std::size_t NombreDEntreesAnnonce(std::string_view Valeur);
 

@@ -51,8 +51,8 @@ const InstantaneIndex::Ligne* InstantaneIndex::Trouver(std::string_view Dossier)
 
 EntreesDuDossier InstantaneIndex::DuDossier(std::string_view Dossier) const {
     const Ligne* L = Trouver(Dossier);
-    if (L == nullptr || ControleDuDossier(Dossier, Revision_, L->Valeur) != L->Controle) return {};
-    return EntreesDuDossier::Lire(L->Valeur).value_or(EntreesDuDossier{});
+    if (L == nullptr) return {};
+    return EntreesDeLaLigne(Dossier, Revision_, L->Valeur, L->Controle);
 }
 
 std::size_t InstantaneIndex::EntreesAnnoncees(std::string_view Dossier) const {
