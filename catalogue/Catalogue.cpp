@@ -42,10 +42,6 @@ FormatsRetenus RetenusPar(const OptionsCatalogue& Options) {
     return {Options.TousFormats, Options.Videos};
 }
 
-NomCatalogue NomDans(const ArbreEnMemoire& Arbre, const NomEnMemoire& Nom) {
-    return {std::string_view(Arbre.Octets(Nom), Nom.Longueur), Arbre.Texte(Nom)};
-}
-
 // Le début du parcours pour l'index : son jour et l'instant, à l'horloge grossière du noyau
 // (celle des dates des fichiers), en nanosecondes.
 struct DebutPourLIndex {
@@ -60,36 +56,36 @@ DebutPourLIndex MaintenantPourLIndex() {
     return {Secondes / 86400, Secondes * 1000000000 + Maintenant.tv_nsec};
 }
 
-// Seconde phase : chaque dossier, dans l'ordre du parcours, puis ses images, les dates
-// venant des fils dans ce même ordre, données à chaque sortie.
+// Seconde phase : chaque dossier, dans l'ordre du parcours, puis les lignes de ses images,
+// formées par les fils et rendues dans ce même ordre, données à chaque sortie.
 void EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine, ReserveDeFils& Reserve,
                  const OptionsCatalogue& Options, const ParametresFormat& Format,
                  const SuiviCatalogue* Suivi, Progression& Compte,
                  std::span<SortieCatalogue* const> Sorties, IndexDuParcours* Index) {
     const DebutDuParcours Debut{Arbre.ProfondeurMax(), Arbre.NombreDossiers(), Format,
-                                Options.Source, Arbre.NombreImages()};
-    for (SortieCatalogue* Sortie : Sorties) Sortie->Debut(Debut);
+                                Options.Source};
+    std::vector<std::shared_ptr<const FormeDesImages>> Formes;
+    for (SortieCatalogue* Sortie : Sorties) {
+        Sortie->Debut(Debut);
+        Formes.push_back(Sortie->Forme());
+    }
     const std::vector<std::uint32_t> Ordre = Arbre.OrdreDuParcours();
-    DatesDesImages Dates(Arbre, Ordre, RetenusPar(Options), Reserve, Suivi,
-                         Options.AvantLectureImage, Options.Annexes, Index);
-    // Les dossiers de la racine au dossier en cours : l'ordre du parcours passe chaque dossier
-    // avant ses sous-dossiers.
-    std::vector<NomCatalogue> Ascendance;
+    DatesDesImages Dates(Arbre, Ordre, std::move(Formes), Racine, RetenusPar(Options), Reserve,
+                         Suivi, Options.AvantLectureImage, Options.Annexes, Index);
     for (const std::uint32_t Indice : Ordre) {
         VerifierArret(Suivi);
         const DossierEnMemoire& Dossier = Arbre.Dossier(Indice);
-        const NomCatalogue Nom = Indice == 0 ? Racine : NomDans(Arbre, Dossier.Nom);
-        Ascendance.resize(Dossier.Niveau == 0 ? 0 : Dossier.Niveau - 1);
-        if (Dossier.Niveau > 0) Ascendance.push_back(Nom);
-        const DossierCatalogue Courant{static_cast<int>(Dossier.Niveau), Nom, Ascendance};
+        const std::vector<NomCatalogue> Dossiers = Arbre.DossiersVers(Indice);
+        const DossierCatalogue Courant{static_cast<int>(Dossier.Niveau),
+                                       Indice == 0 ? Racine : Arbre.Vu(Dossier.Nom), Dossiers};
         for (SortieCatalogue* Sortie : Sorties) Sortie->Dossier(Courant);
-        for (std::uint64_t I = 0; I < Dossier.NombreImages; ++I) {
-            VerifierArret(Suivi);
-            const std::optional<DateTrouvee> Date = Dates.Suivante();
-            const ImageCataloguee Image{NomDans(Arbre, Arbre.Image(Dossier.PremiereImage + I)),
-                                        Date};
-            for (SortieCatalogue* Sortie : Sorties) Sortie->Image(Image);
-            ++Compte.ImagesLues;
+        for (std::uint64_t Rendues = 0; Rendues < Dossier.NombreImages;) {
+            LignesDUnLot Lot = Dates.Suivant();
+            if (Lot.Images == 0) break;
+            for (std::size_t K = 0; K < Sorties.size(); ++K)
+                Sorties[K]->Images(std::move(Lot.Lignes[K]));
+            Rendues += Lot.Images;
+            Compte.ImagesLues += Lot.Images;
         }
         ++Compte.DossiersLus;
         Signaler(Suivi, Compte);

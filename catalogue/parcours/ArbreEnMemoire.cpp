@@ -63,6 +63,12 @@ std::string_view ArbreEnMemoire::Texte(const NomEnMemoire& Nom) const {
     return {Octets(Nom) + Nom.Longueur + 1, Nom.LongueurTexte};
 }
 
+std::vector<NomCatalogue> ArbreEnMemoire::DossiersVers(std::uint32_t Dossier) const {
+    std::vector<NomCatalogue> Noms;
+    for (const std::uint32_t I : Ascendance(Dossier)) Noms.push_back(Vu(Dossiers_[I].Nom));
+    return Noms;
+}
+
 std::vector<std::uint32_t> ArbreEnMemoire::Ascendance(std::uint32_t Dossier) const {
     std::vector<std::uint32_t> Chaine;
     for (std::uint32_t I = Dossier; I != 0; I = Dossiers_[I].Parent) Chaine.push_back(I);

@@ -16,6 +16,7 @@
 #include "catalogue/annexes/AnnexesDuDossier.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/parcours/Descente.h"
+#include "catalogue/parcours/LignesDesImages.h"
 #include "catalogue/systeme/ListageDossier.h"
 
 namespace catalogue {
@@ -72,6 +73,12 @@ class ArbreEnMemoire {
 
     const char* Octets(const NomEnMemoire& Nom) const { return Nom.Debut ? Nom.Debut : ""; }
     std::string_view Texte(const NomEnMemoire& Nom) const;
+    // Ses octets et son texte, tels que les sorties les reçoivent.
+    NomCatalogue Vu(const NomEnMemoire& Nom) const {
+        return {std::string_view(Octets(Nom), Nom.Longueur), Texte(Nom)};
+    }
+    // Les noms des dossiers sous la racine jusqu'à celui-ci compris ; rien pour la racine.
+    std::vector<NomCatalogue> DossiersVers(std::uint32_t Dossier) const;
 
     std::string Chemin(std::uint32_t Dossier) const;
     // Dossiers listés de la racine au contenant de ce dossier.

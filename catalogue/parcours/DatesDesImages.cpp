@@ -49,7 +49,40 @@ Descripteur OuvrirLeDossier(const std::string& Chemin, const OutilsDeLecture& Ou
 
 }  // namespace
 
-// Quelques images d'un même dossier, lues dans l'ordre par un seul fil.
+// Un dossier tel que les formes le voient, ses noms copiés : un lot le garde sans rien lire
+// de l'arbre.
+class DossierDuLot {
+  public:
+    DossierDuLot(int Niveau, const NomCatalogue& Nom, const std::vector<NomCatalogue>& Dossiers) {
+        std::size_t Taille = Nom.Octets.size() + Nom.Texte.size();
+        for (const NomCatalogue& D : Dossiers) Taille += D.Octets.size() + D.Texte.size();
+        // Toute la place d'un coup : les vues restent valides pendant la copie.
+        Noms_.reserve(Taille);
+        const auto Copier = [this](const NomCatalogue& N) {
+            const char* Debut = Noms_.data() + Noms_.size();
+            Noms_ += N.Octets;
+            Noms_ += N.Texte;
+            return NomCatalogue{{Debut, N.Octets.size()},
+                                {Debut + N.Octets.size(), N.Texte.size()}};
+        };
+        const NomCatalogue Lui = Copier(Nom);
+        Dossiers_.reserve(Dossiers.size());
+        for (const NomCatalogue& D : Dossiers) Dossiers_.push_back(Copier(D));
+        Vue_ = {Niveau, Lui, Dossiers_};
+    }
+    DossierDuLot(const DossierDuLot&) = delete;
+    DossierDuLot& operator=(const DossierDuLot&) = delete;
+
+    const DossierCatalogue& Vue() const { return Vue_; }
+
+  private:
+    std::string Noms_;
+    std::vector<NomCatalogue> Dossiers_;
+    DossierCatalogue Vue_;
+};
+
+// Quelques images d'un même dossier, lues dans l'ordre par un seul fil, puis leurs lignes
+// formées sur ce même fil.
 class LotDImages : public Travail {
   public:
     // Ouvertes : images ouvertes d'avance pour la lecture anticipée (1 : aucune) ; Groupe :
@@ -59,11 +92,14 @@ class LotDImages : public Travail {
     // Annexes : celles du dossier (rien : aucune), AnneeMaxDesNoms : 0 quand les annexes ne
     // sont pas cherchées.
     // Index : rien quand le parcours n'en a pas.
-    LotDImages(std::string Chemin, std::vector<ImageAOuvrir> DuLot, FormatsRetenus Retenus,
+    LotDImages(std::string Chemin, std::vector<ImageAOuvrir> DuLot,
+               const std::vector<std::string_view>& Textes, FormatsRetenus Retenus,
                std::size_t Ouvertes, std::size_t Groupe, std::function<void()> AvantLecture,
                std::shared_ptr<const AnnexesDuDossier> Annexes, int AnneeMaxDesNoms,
-               std::shared_ptr<const InstantaneIndex> Index)
-        : Images(CopierLesNoms(std::move(DuLot), NomsDuLot_)),
+               std::shared_ptr<const InstantaneIndex> Index,
+               std::shared_ptr<const DossierDuLot> Dossier,
+               std::vector<std::shared_ptr<const FormeDesImages>> Formes)
+        : Images(CopierLesNoms(std::move(DuLot), Textes, NomsDuLot_, NomsVus_)),
           Index_(std::move(Index)),
           Chemin_(std::move(Chemin)),
           Retenus_(Retenus),
@@ -71,16 +107,21 @@ class LotDImages : public Travail {
           Groupe_(Groupe),
           AvantLecture_(std::move(AvantLecture)),
           Annexes_(std::move(Annexes)),
-          AnneeMaxDesNoms_(AnneeMaxDesNoms) {}
+          AnneeMaxDesNoms_(AnneeMaxDesNoms),
+          Dossier_(std::move(Dossier)),
+          Formes_(std::move(Formes)) {}
 
   private:
-    std::string NomsDuLot_;  // avant Images, qui y pointe
+    // Avant Images, qui y pointe : les octets de chaque nom finis par un NUL, puis son texte.
+    std::string NomsDuLot_;
+    std::vector<NomCatalogue> NomsVus_;
 
   public:
     const std::vector<ImageAOuvrir> Images;
     std::vector<std::optional<DateTrouvee>> Dates;
     bool Complet = false;  // faux : arrêté entre deux images
     NotesDuDossier Notes;  // ce que le lot apprend à l'index
+    std::vector<std::string> Lignes;  // une chaîne par forme
 
   protected:
     void Faire(OutilsDeLecture& Outils) override {
@@ -95,6 +136,7 @@ class LotDImages : public Travail {
         if (!Complet) return;
         RangerLesLues();
         if (AnneeMaxDesNoms_ != 0) Complet = DaterParLesAnnexes(Dossier.Valeur(), Outils);
+        if (Complet) FormerLesLignes();
     }
 
   private:
@@ -144,20 +186,52 @@ class LotDImages : public Travail {
         }
     }
 
-    // Les noms mis bout à bout, chacun fini par son zéro, en une seule allocation.
+    // Les lignes du lot, sur son fil : le fil du parcours n'a plus qu'à les mettre au bout.
+    void FormerLesLignes() {
+        if (Formes_.empty()) return;
+        std::vector<ImageCataloguee> Vues;
+        Vues.reserve(Images.size());
+        for (std::size_t I = 0; I < Images.size(); ++I) Vues.push_back({NomsVus_[I], Dates[I]});
+        Lignes.resize(Formes_.size());
+        for (std::size_t K = 0; K < Formes_.size(); ++K) {
+            Lignes[K].reserve(Images.size() * Formes_[K]->OctetsParImage());
+            Formes_[K]->Former(Dossier_->Vue(), Vues, Lignes[K]);
+        }
+    }
+
+    // Les noms mis bout à bout, chacun fini par son zéro puis suivi de son texte s'il
+    // diffère, en une seule allocation.
     static std::vector<ImageAOuvrir> CopierLesNoms(std::vector<ImageAOuvrir> Images,
-                                                   std::string& Noms) {
+                                                   const std::vector<std::string_view>& Textes,
+                                                   std::string& Noms,
+                                                   std::vector<NomCatalogue>& Vus) {
+        std::vector<std::size_t> Longueurs;
+        Longueurs.reserve(Images.size());
         std::size_t Taille = 0;
-        for (const ImageAOuvrir& Image : Images) Taille += std::strlen(Image.Nom) + 1;
+        for (std::size_t I = 0; I < Images.size(); ++I) {
+            Longueurs.push_back(std::strlen(Images[I].Nom));
+            Taille += Longueurs[I] + 1 + (Textes[I].data() == Images[I].Nom ? 0 : Textes[I].size());
+        }
         Noms.reserve(Taille);
         std::vector<std::size_t> Debuts;
         Debuts.reserve(Images.size());
-        for (const ImageAOuvrir& Image : Images) {
+        std::vector<std::size_t> DebutsTextes;
+        DebutsTextes.reserve(Images.size());
+        for (std::size_t I = 0; I < Images.size(); ++I) {
             Debuts.push_back(Noms.size());
-            Noms.append(Image.Nom);
+            Noms.append(Images[I].Nom, Longueurs[I]);
             Noms.push_back('\0');
+            const bool Meme = Textes[I].data() == Images[I].Nom;
+            DebutsTextes.push_back(Meme ? Debuts[I] : Noms.size());
+            if (!Meme) Noms += Textes[I];
         }
-        for (std::size_t I = 0; I < Images.size(); ++I) Images[I].Nom = Noms.data() + Debuts[I];
+        Vus.reserve(Images.size());
+        const std::string_view Tous(Noms);
+        for (std::size_t I = 0; I < Images.size(); ++I) {
+            Images[I].Nom = Noms.data() + Debuts[I];
+            Vus.push_back({Tous.substr(Debuts[I], Longueurs[I]),
+                           Tous.substr(DebutsTextes[I], Textes[I].size())});
+        }
         return Images;
     }
 
@@ -290,15 +364,20 @@ class LotDImages : public Travail {
     const std::function<void()> AvantLecture_;
     const std::shared_ptr<const AnnexesDuDossier> Annexes_;
     const int AnneeMaxDesNoms_;
+    const std::shared_ptr<const DossierDuLot> Dossier_;
+    const std::vector<std::shared_ptr<const FormeDesImages>> Formes_;
 };
 
 DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,
-                               FormatsRetenus Retenus, ReserveDeFils& Reserve,
+                               std::vector<std::shared_ptr<const FormeDesImages>> Formes,
+                               const NomCatalogue& Racine, FormatsRetenus Retenus, ReserveDeFils& Reserve,
                                const SuiviCatalogue* Suivi,
                                const std::function<void()>& AvantLecture, bool AvecAnnexes,
                                IndexDuParcours* Index)
     : Arbre_(Arbre),
       Ordre_(Ordre),
+      Formes_(std::move(Formes)),
+      Racine_(Racine),
       Retenus_(Retenus),
       Reserve_(Reserve),
       Suivi_(Suivi),
@@ -332,6 +411,9 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         }
         if (ProchaineImage_ == 0) {
             CheminDuDossier_ = Arbre_.Chemin(Indice);
+            DossierDuLot_ = std::make_shared<const DossierDuLot>(
+                static_cast<int>(Dossier.Niveau), Indice == 0 ? Racine_ : Arbre_.Vu(Dossier.Nom),
+                Arbre_.DossiersVers(Indice));
             DossierConnu_ = Instantane_ && Instantane_->EntreesAnnoncees(CheminDuDossier_) * 2 >=
                                                Dossier.NombreImages;
         }
@@ -342,17 +424,21 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
                 : std::clamp<std::uint64_t>((Dossier.NombreImages + Fils - 1) / Fils, 1, TailleMax);
         const std::uint64_t Fin = std::min(Dossier.NombreImages, ProchaineImage_ + Taille);
         std::vector<ImageAOuvrir> Images;
+        std::vector<std::string_view> Textes;
         Images.reserve(static_cast<std::size_t>(Fin - ProchaineImage_));
+        Textes.reserve(Images.capacity());
         for (std::uint64_t I = ProchaineImage_; I < Fin; ++I) {
             const NomEnMemoire& Nom = Arbre_.Image(Dossier.PremiereImage + I);
             Images.push_back({Arbre_.Octets(Nom), Nom.Type, Nom.Format});
+            Textes.push_back(Arbre_.Texte(Nom));
         }
         ProchaineImage_ = Fin;
         // À chaud, chaque image est ouverte à son tour : rien à demander d'avance.
         const std::size_t Ouvertes = Reserve_.RequetesEnAttente() ? OuvertesParLot_ : 1;
-        return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), Retenus_, Ouvertes,
-                                            OuvertesParLot_, AvantLecture_, Dossier.Annexes,
-                                            AnneeMaxDesNoms_, Instantane_);
+        return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), Textes, Retenus_,
+                                            Ouvertes, OuvertesParLot_, AvantLecture_,
+                                            Dossier.Annexes, AnneeMaxDesNoms_, Instantane_,
+                                            DossierDuLot_, Formes_);
     }
     return nullptr;
 }
@@ -370,25 +456,22 @@ void DatesDesImages::Remplir() {
     }
 }
 
-std::optional<DateTrouvee> DatesDesImages::Suivante() {
-    if (!EnCours_.empty() && DansLePremier_ == EnCours_.front()->Images.size()) {
-        EnCours_.pop_front();
-        DansLePremier_ = 0;
-    }
+LignesDUnLot DatesDesImages::Suivant() {
     Remplir();
-    if (EnCours_.empty()) return std::nullopt;  // plus d'images que l'arbre n'en a : rien
-    const LotDImages& Lot = *EnCours_.front();
+    if (EnCours_.empty()) return {};  // plus d'images que l'arbre n'en a : rien
+    LotDImages& Lot = *EnCours_.front();
     while (!Lot.Fini()) {
         VerifierArret(Suivi_);
         Reserve_.Attendre(Lot, ReserveDeFils::Patience);
     }
     Lot.RelancerSonErreur();
     if (!Lot.Complet) LeverArret();
-    const std::optional<DateTrouvee> Date = Lot.Dates[DansLePremier_++];
-    // Fini et rendu en entier : ses notes ne bougent plus.
-    if (Index_ && DansLePremier_ == Lot.Images.size())
-        Index_->Noter(std::move(EnCours_.front()->Notes));
-    return Date;
+    // Fini : ni ses lignes ni ses notes ne bougent plus.
+    LignesDUnLot Rendu{Lot.Images.size(), std::move(Lot.Lignes)};
+    if (Index_) Index_->Noter(std::move(Lot.Notes));
+    EnCours_.pop_front();
+    Remplir();
+    return Rendu;
 }
 
 }  // namespace catalogue

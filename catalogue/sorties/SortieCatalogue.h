@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <span>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "catalogue/dates/DateTrouvee.h"
 #include "catalogue/dates/ParametresFormat.h"
+#include "catalogue/parcours/LignesDesImages.h"
 
 namespace catalogue {
 
@@ -20,53 +20,35 @@ struct DebutDuParcours {
     ParametresFormat Format;  // séparateurs pris au début du parcours
     // La liste et le CSV disent d'où vient chaque date.
     bool AvecSource = false;
-    std::uint64_t NombreImages = 0;
-};
-
-// Un nom : ses octets, et son texte (les octets décodés du jeu de la locale, ou eux-mêmes).
-struct NomCatalogue {
-    std::string_view Octets;
-    std::string_view Texte;
-};
-
-// Un dossier, la racine comprise (niveau 0), avant ses images puis ses sous-dossiers.
-struct DossierCatalogue {
-    int Niveau = 0;
-    NomCatalogue Nom;
-    // Ses dossiers sous la racine, du plus haut à lui-même ; vide pour la racine.
-    std::span<const NomCatalogue> Dossiers;
-};
-
-struct ImageCataloguee {
-    NomCatalogue Nom;
-    // Telle que sa source l'a écrite ; rien : date inconnue.
-    const std::optional<DateTrouvee>& Date;
 };
 
 // Une sortie en cours d'écriture, qui garde son texte. Plusieurs peuvent se partager un
-// parcours : chacune reçoit le début, puis des dossiers qui se suivent ; leurs textes, mis
-// bout à bout dans l'ordre, sont celui d'une seule qui les aurait tous reçus.
+// parcours : chacune reçoit le début, puis des dossiers qui se suivent, chacun suivi des
+// lignes de ses images ; leurs textes, mis bout à bout dans l'ordre, sont celui d'une seule
+// qui les aurait tous reçus.
 class SortieCatalogue {
   public:
     virtual ~SortieCatalogue() = default;
 
     virtual void Debut(const DebutDuParcours& Debut) = 0;
     virtual void Dossier(const DossierCatalogue& Dossier) = 0;
-    // Une image du dernier dossier reçu.
-    virtual void Image(const ImageCataloguee& Image) = 0;
+    // Après le début : la forme de ses lignes d'images, qui ne change plus.
+    virtual std::shared_ptr<const FormeDesImages> Forme() const = 0;
+    // Des lignes d'images du dernier dossier reçu, faites par sa forme, mises à leur place.
+    virtual void Images(std::string Lignes);
 
-    std::string& Texte() { return Texte_; }
+    // Le texte entier : ses morceaux sont joints à la première demande.
+    std::string& Texte();
+    // Les morceaux du texte, dans l'ordre, pour l'écrire sans le joindre.
+    std::vector<std::string_view> Morceaux() const;
 
   protected:
-    // La place du texte prise d'un coup : grandir par doublements recopierait le texte et
-    // toucherait deux fois plus de mémoire neuve. Une estimation large ne coûte que des
-    // adresses, les pages jamais écrites ne sont pas prises.
-    void ReserverPour(const DebutDuParcours& Debut, std::size_t OctetsParImage) {
-        Texte_.reserve(Texte_.size() + Debut.NombreImages * OctetsParImage +
-                       Debut.NombreDossiers * (OctetsParImage / 2));
-    }
+    std::string Texte_;  // le dernier morceau, où vont les lignes des dossiers
 
-    std::string Texte_;
+  private:
+    // Les lignes d'un lot gardent leur chaîne, faite sur le fil qui l'a lu : le fil du
+    // parcours n'a ni à les recopier, ni à toucher autant de mémoire neuve.
+    std::vector<std::string> Precedents_;
 };
 
 }  // namespace catalogue

@@ -6,36 +6,52 @@
 
 namespace catalogue {
 
-void SortieCsv::Debut(const DebutDuParcours& Debut) {
-    Format_ = Debut.Format;
-    ProfondeurMax_ = Debut.ProfondeurMax;
-    AvecSource_ = Debut.AvecSource;
-    ReserverPour(Debut, 64 + static_cast<std::size_t>(ProfondeurMax_) * 24);
-}
+namespace {
 
-void SortieCsv::Dossier(const DossierCatalogue& Dossier) {
-    std::vector<std::string> Noms;
-    Noms.reserve(Dossier.Dossiers.size());
-    for (const NomCatalogue& Nom : Dossier.Dossiers) Noms.emplace_back(Nom.Texte);
-    DebutDeLigne_ = DebutDeLigne(Noms, ProfondeurMax_);
-}
+class FormeCsv : public FormeDesImages {
+  public:
+    explicit FormeCsv(const DebutDuParcours& Debut)
+        : Format_(Debut.Format), AvecSource_(Debut.AvecSource), ProfondeurMax_(Debut.ProfondeurMax) {}
 
-void SortieCsv::Image(const ImageCataloguee& Image) {
-    std::string Date;
-    std::string Heure;
-    std::string_view Source;
-    if (Image.Date)
-        if (const std::optional<HeureLocale> Locale = EnHeureLocale(*Image.Date)) {
-            Date = FormerDateCSV(Locale->Date, Format_);
-            Heure = FormerHeureCSV(Locale->Date, Format_);
-            Source = TexteDeLOrigine(Image.Date->Origine);
+    void Former(const DossierCatalogue& Dossier, std::span<const ImageCataloguee> Images,
+                std::string& Lignes) const override {
+        std::vector<std::string> Noms;
+        Noms.reserve(Dossier.Dossiers.size());
+        for (const NomCatalogue& Nom : Dossier.Dossiers) Noms.emplace_back(Nom.Texte);
+        const std::string Debut = DebutDeLigne(Noms, ProfondeurMax_);
+        for (const ImageCataloguee& Image : Images) {
+            std::string Date;
+            std::string Heure;
+            std::string_view Source;
+            if (Image.Date)
+                if (const std::optional<HeureLocale> Locale = EnHeureLocale(*Image.Date)) {
+                    Date = FormerDateCSV(Locale->Date, Format_);
+                    Heure = FormerHeureCSV(Locale->Date, Format_);
+                    Source = TexteDeLOrigine(Image.Date->Origine);
+                }
+            AjouterLigneCSV(Lignes, Debut, Image.Nom.Texte, Date, Heure);
+            if (AvecSource_) {
+                Lignes += ';';
+                AjouterChampCSV(Lignes, Source);
+            }
+            Lignes += "\r\n";
         }
-    AjouterLigneCSV(Texte_, DebutDeLigne_, Image.Nom.Texte, Date, Heure);
-    if (AvecSource_) {
-        Texte_ += ';';
-        AjouterChampCSV(Texte_, Source);
     }
-    Texte_ += "\r\n";
+
+    std::size_t OctetsParImage() const override {
+        return 64 + static_cast<std::size_t>(ProfondeurMax_) * 24;
+    }
+
+  private:
+    const ParametresFormat Format_;
+    const bool AvecSource_;
+    const int ProfondeurMax_;
+};
+
+}  // namespace
+
+void SortieCsv::Debut(const DebutDuParcours& Debut) {
+    Forme_ = std::make_shared<const FormeCsv>(Debut);
 }
 
 }  // namespace catalogue

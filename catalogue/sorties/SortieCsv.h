@@ -2,7 +2,7 @@
 // date et son heure, chaque ligne finie par CR LF.
 #pragma once
 
-#include <string>
+#include <memory>
 
 #include "catalogue/sorties/SortieCatalogue.h"
 
@@ -11,14 +11,11 @@ namespace catalogue {
 class SortieCsv : public SortieCatalogue {
   public:
     void Debut(const DebutDuParcours& Debut) override;
-    void Dossier(const DossierCatalogue& Dossier) override;
-    void Image(const ImageCataloguee& Image) override;
+    void Dossier(const DossierCatalogue& /*Dossier*/) override {}
+    std::shared_ptr<const FormeDesImages> Forme() const override { return Forme_; }
 
   private:
-    ParametresFormat Format_;
-    bool AvecSource_ = false;
-    int ProfondeurMax_ = 0;
-    std::string DebutDeLigne_;  // celui des images du dossier en cours
+    std::shared_ptr<const FormeDesImages> Forme_;
 };
 
 }  // namespace catalogue

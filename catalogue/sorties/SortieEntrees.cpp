@@ -2,6 +2,22 @@
 
 namespace catalogue {
 
+namespace {
+
+class FormeEntrees : public FormeDesImages {
+  public:
+    void Former(const DossierCatalogue& /*Dossier*/, std::span<const ImageCataloguee> Images,
+                std::string& Lignes) const override {
+        for (const ImageCataloguee& Image : Images) {
+            Lignes += Image.Nom.Octets;
+            Lignes += '\0';
+        }
+    }
+    std::size_t OctetsParImage() const override { return 32; }
+};
+
+}  // namespace
+
 void SortieEntrees::Debut(const DebutDuParcours& /*Debut*/) {}
 
 void SortieEntrees::Dossier(const DossierCatalogue& Dossier) {
@@ -13,9 +29,8 @@ void SortieEntrees::Dossier(const DossierCatalogue& Dossier) {
     Texte_ += '\0';
 }
 
-void SortieEntrees::Image(const ImageCataloguee& Image) {
-    Texte_ += Image.Nom.Octets;
-    Texte_ += '\0';
+std::shared_ptr<const FormeDesImages> SortieEntrees::Forme() const {
+    return std::make_shared<const FormeEntrees>();
 }
 
 std::optional<std::string> CheminDeLaLigne(std::string_view Entrees, std::size_t Ligne) {

@@ -4,6 +4,7 @@
 // finit par un NUL, une par ligne de la liste, dans le même ordre.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ class SortieEntrees : public SortieCatalogue {
   public:
     void Debut(const DebutDuParcours& Debut) override;
     void Dossier(const DossierCatalogue& Dossier) override;
-    void Image(const ImageCataloguee& Image) override;
+    std::shared_ptr<const FormeDesImages> Forme() const override;
 };
 
 // Le chemin sous la racine de la ligne Ligne (0 : la ligne de la racine) : "a/b/" pour un

@@ -119,61 +119,83 @@ void AjouterChaineJson(std::string& Texte, std::string_view Valeur) {
     Texte += '"';
 }
 
-void SortieJson::Debut(const DebutDuParcours& Debut) {
-    Format_ = Debut.Format;
-    ReserverPour(Debut, 192);
-}
+namespace {
 
-void SortieJson::Dossier(const DossierCatalogue& Dossier) {
-    DebutObjet_ = "{\"dossiers\":[";
+// Le début de l'objet des images d'un dossier : "dossiers" (et leurs octets).
+std::string DebutObjetDu(const DossierCatalogue& Dossier) {
+    std::string Debut = "{\"dossiers\":[";
     bool TousValides = true;
     for (std::size_t I = 0; I < Dossier.Dossiers.size(); ++I) {
-        if (I > 0) DebutObjet_ += ',';
-        AjouterChaineJson(DebutObjet_, Dossier.Dossiers[I].Texte);
+        if (I > 0) Debut += ',';
+        AjouterChaineJson(Debut, Dossier.Dossiers[I].Texte);
         TousValides = TousValides && EstUtf8Valide(Dossier.Dossiers[I].Texte);
     }
-    DebutObjet_ += ']';
-    if (TousValides) return;
-    DebutObjet_ += ",\"dossiers_octets\":[";
+    Debut += ']';
+    if (TousValides) return Debut;
+    Debut += ",\"dossiers_octets\":[";
     for (std::size_t I = 0; I < Dossier.Dossiers.size(); ++I) {
-        if (I > 0) DebutObjet_ += ',';
-        AjouterHexadecimal(DebutObjet_, Dossier.Dossiers[I].Octets);
+        if (I > 0) Debut += ',';
+        AjouterHexadecimal(Debut, Dossier.Dossiers[I].Octets);
     }
-    DebutObjet_ += ']';
+    Debut += ']';
+    return Debut;
 }
 
-void SortieJson::Image(const ImageCataloguee& Image) {
-    Texte_ += DebutObjet_;
-    Texte_ += ",\"nom\":";
-    AjouterChaineJson(Texte_, Image.Nom.Texte);
+void AjouterObjet(std::string& Texte, std::string_view DebutObjet, const ImageCataloguee& Image,
+                  const ParametresFormat& Format) {
+    Texte += DebutObjet;
+    Texte += ",\"nom\":";
+    AjouterChaineJson(Texte, Image.Nom.Texte);
     if (!EstUtf8Valide(Image.Nom.Texte)) {
-        Texte_ += ",\"nom_octets\":";
-        AjouterHexadecimal(Texte_, Image.Nom.Octets);
+        Texte += ",\"nom_octets\":";
+        AjouterHexadecimal(Texte, Image.Nom.Octets);
     }
     const std::optional<HeureLocale> Locale =
         Image.Date ? EnHeureLocale(*Image.Date) : std::nullopt;
-    Texte_ += ",\"date\":";
-    AjouterChaineJson(Texte_, Locale ? FormerDateCSV(Locale->Date, Format_) : std::string());
-    Texte_ += ",\"heure\":";
-    AjouterChaineJson(Texte_, Locale ? FormerHeureCSV(Locale->Date, Format_) : std::string());
-    Texte_ += ",\"iso\":";
+    Texte += ",\"date\":";
+    AjouterChaineJson(Texte, Locale ? FormerDateCSV(Locale->Date, Format) : std::string());
+    Texte += ",\"heure\":";
+    AjouterChaineJson(Texte, Locale ? FormerHeureCSV(Locale->Date, Format) : std::string());
+    Texte += ",\"iso\":";
     if (Locale)
-        AjouterIso(Texte_, *Locale);
+        AjouterIso(Texte, *Locale);
     else
-        Texte_ += "null";
-    Texte_ += ",\"decalage_source\":";
+        Texte += "null";
+    Texte += ",\"decalage_source\":";
     if (Locale && Image.Date->Genre == DateTrouvee::Forme::AvecDecalage) {
-        Texte_ += '"';
-        AjouterDecalage(Texte_, Image.Date->DecalageMinutes);
-        Texte_ += '"';
+        Texte += '"';
+        AjouterDecalage(Texte, Image.Date->DecalageMinutes);
+        Texte += '"';
     } else {
-        Texte_ += "null";
+        Texte += "null";
     }
-    Texte_ += ",\"source\":";
-    AjouterChaineJson(Texte_, Locale ? TexteDeLOrigine(Image.Date->Origine) : std::string_view());
-    Texte_ += ",\"format\":";
-    AjouterFormatDuNom(Texte_, Image.Nom.Octets);
-    Texte_ += "}\n";
+    Texte += ",\"source\":";
+    AjouterChaineJson(Texte, Locale ? TexteDeLOrigine(Image.Date->Origine) : std::string_view());
+    Texte += ",\"format\":";
+    AjouterFormatDuNom(Texte, Image.Nom.Octets);
+    Texte += "}\n";
+}
+
+class FormeJson : public FormeDesImages {
+  public:
+    explicit FormeJson(const DebutDuParcours& Debut) : Format_(Debut.Format) {}
+
+    void Former(const DossierCatalogue& Dossier, std::span<const ImageCataloguee> Images,
+                std::string& Lignes) const override {
+        const std::string DebutObjet = DebutObjetDu(Dossier);
+        for (const ImageCataloguee& Image : Images) AjouterObjet(Lignes, DebutObjet, Image, Format_);
+    }
+
+    std::size_t OctetsParImage() const override { return 192; }
+
+  private:
+    const ParametresFormat Format_;
+};
+
+}  // namespace
+
+void SortieJson::Debut(const DebutDuParcours& Debut) {
+    Forme_ = std::make_shared<const FormeJson>(Debut);
 }
 
 }  // namespace catalogue

@@ -2,6 +2,7 @@
 // en UTF-8 ; un nom qui n'en est pas a ses octets d'origine en hexadécimal à côté.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +14,11 @@ namespace catalogue {
 class SortieJson : public SortieCatalogue {
   public:
     void Debut(const DebutDuParcours& Debut) override;
-    void Dossier(const DossierCatalogue& Dossier) override;
-    void Image(const ImageCataloguee& Image) override;
+    void Dossier(const DossierCatalogue& /*Dossier*/) override {}
+    std::shared_ptr<const FormeDesImages> Forme() const override { return Forme_; }
 
   private:
-    ParametresFormat Format_;
-    // Le début de l'objet des images du dossier en cours : "dossiers" (et ses octets).
-    std::string DebutObjet_;
+    std::shared_ptr<const FormeDesImages> Forme_;
 };
 
 // Ajoute une chaîne JSON entre guillemets : guillemet, barre oblique inverse et caractères

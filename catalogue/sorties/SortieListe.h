@@ -2,7 +2,7 @@
 // deux espaces par niveau, chaque ligne finie par CR LF.
 #pragma once
 
-#include <string>
+#include <memory>
 
 #include "catalogue/sorties/SortieCatalogue.h"
 
@@ -12,12 +12,10 @@ class SortieListe : public SortieCatalogue {
   public:
     void Debut(const DebutDuParcours& Debut) override;
     void Dossier(const DossierCatalogue& Dossier) override;
-    void Image(const ImageCataloguee& Image) override;
+    std::shared_ptr<const FormeDesImages> Forme() const override { return Forme_; }
 
   private:
-    ParametresFormat Format_;
-    bool AvecSource_ = false;
-    std::string Retrait_;  // celui des images du dossier en cours
+    std::shared_ptr<const FormeDesImages> Forme_;
 };
 
 }  // namespace catalogue

@@ -22,7 +22,10 @@ template <typename Sortie>
 class EnMorceaux : public catalogue::SortieCatalogue {
   public:
     explicit EnMorceaux(std::size_t Pas) : Pas_(Pas) {}
-    void Debut(const catalogue::DebutDuParcours& Debut) override { Debut_ = Debut; }
+    void Debut(const catalogue::DebutDuParcours& Debut) override {
+        Debut_ = Debut;
+        Modele_.Debut(Debut);
+    }
     void Dossier(const catalogue::DossierCatalogue& Dossier) override {
         if (Vus_++ % Pas_ == 0) {
             Parts_.push_back(std::make_unique<Sortie>());
@@ -30,7 +33,10 @@ class EnMorceaux : public catalogue::SortieCatalogue {
         }
         Parts_.back()->Dossier(Dossier);
     }
-    void Image(const catalogue::ImageCataloguee& Image) override { Parts_.back()->Image(Image); }
+    std::shared_ptr<const catalogue::FormeDesImages> Forme() const override {
+        return Modele_.Forme();
+    }
+    void Images(std::string Lignes) override { Parts_.back()->Images(std::move(Lignes)); }
     std::string Joints() const {
         std::string Tout;
         for (const auto& Part : Parts_) Tout += Part->Texte();
@@ -41,6 +47,7 @@ class EnMorceaux : public catalogue::SortieCatalogue {
     std::size_t Pas_;
     std::size_t Vus_ = 0;
     catalogue::DebutDuParcours Debut_;
+    Sortie Modele_;  // sa forme sert à toutes les parts
     std::vector<std::unique_ptr<Sortie>> Parts_;
 };
 
