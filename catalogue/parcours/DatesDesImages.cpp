@@ -119,8 +119,8 @@ class LotDImages : public Travail {
   public:
     const std::vector<ImageAOuvrir> Images;
     std::vector<std::optional<DateTrouvee>> Dates;
-    bool Complet = false;  // faux : arrêté entre deux images
-    NotesDuDossier Notes;  // ce que le lot apprend à l'index
+    bool Complet = false;             // faux : arrêté entre deux images
+    NotesDuDossier Notes;             // ce que le lot apprend à l'index
     std::vector<std::string> Lignes;  // une chaîne par forme
 
   protected:
@@ -370,8 +370,8 @@ class LotDImages : public Travail {
 
 DatesDesImages::DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,
                                std::vector<std::shared_ptr<const FormeDesImages>> Formes,
-                               const NomCatalogue& Racine, FormatsRetenus Retenus, ReserveDeFils& Reserve,
-                               const SuiviCatalogue* Suivi,
+                               const NomCatalogue& Racine, FormatsRetenus Retenus,
+                               ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
                                const std::function<void()>& AvantLecture, bool AvecAnnexes,
                                IndexDuParcours* Index)
     : Arbre_(Arbre),
@@ -435,10 +435,9 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         ProchaineImage_ = Fin;
         // À chaud, chaque image est ouverte à son tour : rien à demander d'avance.
         const std::size_t Ouvertes = Reserve_.RequetesEnAttente() ? OuvertesParLot_ : 1;
-        return std::make_shared<LotDImages>(CheminDuDossier_, std::move(Images), Textes, Retenus_,
-                                            Ouvertes, OuvertesParLot_, AvantLecture_,
-                                            Dossier.Annexes, AnneeMaxDesNoms_, Instantane_,
-                                            DossierDuLot_, Formes_);
+        return std::make_shared<LotDImages>(
+            CheminDuDossier_, std::move(Images), Textes, Retenus_, Ouvertes, OuvertesParLot_,
+            AvantLecture_, Dossier.Annexes, AnneeMaxDesNoms_, Instantane_, DossierDuLot_, Formes_);
     }
     return nullptr;
 }

@@ -44,9 +44,9 @@ class DatesDesImages {
     // pas ouvert, et ce que chaque lot apprend lui est donné dès que le lot est rendu.
     DatesDesImages(const ArbreEnMemoire& Arbre, const std::vector<std::uint32_t>& Ordre,
                    std::vector<std::shared_ptr<const FormeDesImages>> Formes,
-                   const NomCatalogue& Racine, FormatsRetenus Retenus, ReserveDeFils& Reserve, const SuiviCatalogue* Suivi,
-                   const std::function<void()>& AvantLecture, bool AvecAnnexes = false,
-                   IndexDuParcours* Index = nullptr);
+                   const NomCatalogue& Racine, FormatsRetenus Retenus, ReserveDeFils& Reserve,
+                   const SuiviCatalogue* Suivi, const std::function<void()>& AvantLecture,
+                   bool AvecAnnexes = false, IndexDuParcours* Index = nullptr);
     ~DatesDesImages();
     DatesDesImages(const DatesDesImages&) = delete;
     DatesDesImages& operator=(const DatesDesImages&) = delete;

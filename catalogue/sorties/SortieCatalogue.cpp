@@ -7,7 +7,7 @@ namespace catalogue {
 namespace {
 
 // En dessous, des lignes sont recopiées : des milliers de petits morceaux coûteraient plus.
-constexpr std::size_t MorceauMin = 4096;
+constexpr std::size_t MorceauMin = 256;
 
 }  // namespace
 

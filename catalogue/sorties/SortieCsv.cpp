@@ -11,7 +11,9 @@ namespace {
 class FormeCsv : public FormeDesImages {
   public:
     explicit FormeCsv(const DebutDuParcours& Debut)
-        : Format_(Debut.Format), AvecSource_(Debut.AvecSource), ProfondeurMax_(Debut.ProfondeurMax) {}
+        : Format_(Debut.Format),
+          AvecSource_(Debut.AvecSource),
+          ProfondeurMax_(Debut.ProfondeurMax) {}
 
     void Former(const DossierCatalogue& Dossier, std::span<const ImageCataloguee> Images,
                 std::string& Lignes) const override {

@@ -183,7 +183,8 @@ class FormeJson : public FormeDesImages {
     void Former(const DossierCatalogue& Dossier, std::span<const ImageCataloguee> Images,
                 std::string& Lignes) const override {
         const std::string DebutObjet = DebutObjetDu(Dossier);
-        for (const ImageCataloguee& Image : Images) AjouterObjet(Lignes, DebutObjet, Image, Format_);
+        for (const ImageCataloguee& Image : Images)
+            AjouterObjet(Lignes, DebutObjet, Image, Format_);
     }
 
     std::size_t OctetsParImage() const override { return 192; }

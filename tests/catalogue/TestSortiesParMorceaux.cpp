@@ -79,3 +79,48 @@ TEST(SortiesParMorceaux, TextesJointsCommeUnSeul) {
 }
 
 }  // namespace
+
+// Une sortie qui ne forme rien : seulement les lignes de dossier et les morceaux reçus.
+class SortieNue : public catalogue::SortieCatalogue {
+  public:
+    void Debut(const catalogue::DebutDuParcours& /*Debut*/) override {}
+    void Dossier(const catalogue::DossierCatalogue& Dossier) override {
+        Texte_ += Dossier.Nom.Texte;
+    }
+    std::shared_ptr<const catalogue::FormeDesImages> Forme() const override { return nullptr; }
+};
+
+// Petits et grands morceaux mêlés aux lignes de dossier : le texte joint, les morceaux mis
+// bout à bout et la suite écrite après une première jonction gardent l'ordre de réception.
+TEST(SortiesParMorceaux, MorceauxRecusGardentLeurOrdre) {
+    const std::string Grand(5000, 'g');
+    const std::vector<std::vector<std::string>> Suites = {
+        {},
+        {"D"},
+        {"", ""},
+        {Grand},
+        {"D", "i", Grand, "D", Grand + "h", "j"},
+        {Grand, Grand, "D", "", Grand},
+        {"D", std::string(255, 'p'), std::string(256, 'q'), std::string(257, 'r'), "D"},
+    };
+    for (std::size_t S = 0; S < Suites.size(); ++S) {
+        SortieNue Sortie;
+        std::string Attendu;
+        for (std::size_t I = 0; I < Suites[S].size(); ++I) {
+            const std::string& Partie = Suites[S][I];
+            // Les « D » sont des lignes de dossier, le reste des lignes d'images.
+            if (Partie == "D")
+                Sortie.Dossier({0, {Partie, Partie}, {}});
+            else
+                Sortie.Images(Partie);
+            Attendu += Partie;
+        }
+        std::string BoutABout;
+        for (const std::string_view Morceau : Sortie.Morceaux()) BoutABout += Morceau;
+        EXPECT_EQ(BoutABout, Attendu) << S;
+        EXPECT_EQ(Sortie.Texte(), Attendu) << S;
+        Sortie.Images(Grand);
+        Sortie.Dossier({0, {"D", "D"}, {}});
+        EXPECT_EQ(Sortie.Texte(), Attendu + Grand + "D") << S;
+    }
+}
