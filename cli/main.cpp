@@ -1,12 +1,15 @@
 // clicharbre-cli : la liste arborescente sur la sortie standard, le CSV sur demande.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <clocale>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,18 +33,58 @@ bool Ecrire(std::FILE* Flux, std::string_view Texte) {
     return std::fwrite(Texte.data(), 1, Texte.size(), Flux) == Texte.size();
 }
 
-// Fins de ligne simples, comme dans la fenêtre ; écrit par morceaux, sans copier
-// une liste qui peut peser des centaines de mégaoctets.
-bool EcrireSansRetoursChariot(std::FILE* Flux, std::string_view Texte) {
-    std::size_t Debut = 0;
-    while (Debut < Texte.size()) {
-        const std::size_t Cr = Texte.find("\r\n", Debut);
-        const std::size_t Fin = Cr == std::string_view::npos ? Texte.size() : Cr;
-        if (!Ecrire(Flux, Texte.substr(Debut, Fin - Debut))) return false;
-        if (Cr == std::string_view::npos) break;
-        Debut = Cr + 1;  // le LF suit
+// Tampon de 64 Kio : un fwrite par tampon plein, pas un par ligne.
+class TamponDeSortie {
+  public:
+    explicit TamponDeSortie(std::FILE* Flux) : Flux_(Flux) {}
+
+    bool Ajouter(std::string_view Octets) {
+        while (!Octets.empty()) {
+            if (Rempli_ == Tampon_.size() && !Vider()) return false;
+            const std::size_t Pas = std::min(Octets.size(), Tampon_.size() - Rempli_);
+            std::copy_n(Octets.data(), Pas, Tampon_.begin() + static_cast<std::ptrdiff_t>(Rempli_));
+            Rempli_ += Pas;
+            Octets.remove_prefix(Pas);
+        }
+        return true;
     }
-    return true;
+
+    bool Vider() {
+        const bool Ecrit = Ecrire(Flux_, std::string_view(Tampon_.data(), Rempli_));
+        Rempli_ = 0;
+        return Ecrit;
+    }
+
+  private:
+    std::FILE* Flux_;
+    std::array<char, std::size_t{64} * 1024> Tampon_{};
+    std::size_t Rempli_ = 0;
+};
+
+// Fins de ligne simples, comme dans la fenêtre, sans copier une liste qui peut peser des
+// centaines de mégaoctets. Un CR au bout d'un morceau attend le premier octet du suivant.
+bool EcrireSansRetoursChariot(std::FILE* Flux, std::span<const std::string_view> Morceaux) {
+    TamponDeSortie Sortie(Flux);
+    bool CrEnAttente = false;
+    for (std::string_view Reste : Morceaux) {
+        if (Reste.empty()) continue;
+        if (CrEnAttente && Reste.front() != '\n' && !Sortie.Ajouter("\r")) return false;
+        CrEnAttente = false;
+        while (!Reste.empty()) {
+            const std::size_t Cr = Reste.find('\r');
+            if (!Sortie.Ajouter(Reste.substr(0, Cr))) return false;
+            if (Cr == std::string_view::npos) break;
+            if (Cr + 1 == Reste.size()) {
+                CrEnAttente = true;
+                break;
+            }
+            // Un CR qui n'est pas suivi d'un LF appartient au texte.
+            if (Reste[Cr + 1] != '\n' && !Sortie.Ajouter("\r")) return false;
+            Reste.remove_prefix(Cr + 1);
+        }
+    }
+    if (CrEnAttente && !Sortie.Ajouter("\r")) return false;
+    return Sortie.Vider();
 }
 
 // Ce qui a été écrit sur la sortie standard, vidé : une erreur (disque plein, /dev/full,
@@ -130,7 +173,8 @@ CodeSortie Cataloguer(const cli::Options& Options) {
         case SurLaSortie::Liste:
             break;
     }
-    return FinirLaSortie(EcrireSansRetoursChariot(stdout, Liste.Texte()));
+    const std::string_view Texte = Liste.Texte();
+    return FinirLaSortie(EcrireSansRetoursChariot(stdout, {&Texte, 1}));
 }
 
 CodeSortie Executer(const std::vector<std::string>& Arguments) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +14,11 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "catalogue/Exceptions.h"
 #include "catalogue/sorties/NomAffichable.h"
@@ -33,6 +36,47 @@ namespace {
 constexpr std::size_t NomMaximum = NAME_MAX;
 constexpr std::size_t LongueurAlea = 8;
 constexpr int EssaisTemporaire = 100;
+
+using Morceaux = std::span<const std::string_view>;
+
+// Position dans une suite de morceaux ; les morceaux vides, ou finis, sont sautés.
+class Curseur {
+  public:
+    explicit Curseur(Morceaux Suite) : Suite_(Suite) { Sauter(); }
+
+    bool Fini() const noexcept { return Indice_ == Suite_.size(); }
+    // Le reste du morceau courant, jamais vide ; puis les morceaux qui le suivent.
+    std::string_view Courant() const { return Suite_[Indice_].substr(Decalage_); }
+    Morceaux Suivants() const { return Suite_.subspan(Indice_ + 1); }
+
+    // N octets plus loin ; au plus jusqu'à la fin.
+    void Avancer(std::size_t N) {
+        while (N > 0 && !Fini()) {
+            const std::size_t Pas = std::min(N, Suite_[Indice_].size() - Decalage_);
+            Decalage_ += Pas;
+            N -= Pas;
+            Sauter();
+        }
+    }
+
+  private:
+    void Sauter() noexcept {
+        while (Indice_ < Suite_.size() && Decalage_ == Suite_[Indice_].size()) {
+            ++Indice_;
+            Decalage_ = 0;
+        }
+    }
+
+    Morceaux Suite_;
+    std::size_t Indice_ = 0;
+    std::size_t Decalage_ = 0;
+};
+
+std::uint64_t TailleTotale(Morceaux Suite) {
+    std::uint64_t Taille = 0;
+    for (const std::string_view Morceau : Suite) Taille += Morceau.size();
+    return Taille;
+}
 
 // Nom temporaire dans le dossier de la cible : supprimé sur tout chemin d'échec une
 // fois créé, et par le gestionnaire de signaux tant que l'objet vit.
@@ -69,17 +113,30 @@ class Temporaire {
     throw EWriteError("Erreur d'écriture dans le flux: " + DescriptionErreurSysteme(Code));
 }
 
-void EcrireTout(int Fichier, std::string_view Octets) {
-    std::size_t Ecrits = 0;
-    while (Ecrits < Octets.size()) {
-        const ssize_t Nombre = ::write(Fichier, Octets.data() + Ecrits, Octets.size() - Ecrits);
-        if (Nombre < 0) {
+// Par writev, IOV_MAX morceaux au plus par appel ; une écriture partielle reprend
+// au premier octet non écrit.
+void EcrireTout(int Fichier, Morceaux Suite) {
+    std::array<iovec, IOV_MAX> Paquet{};
+    Curseur Position(Suite);
+    while (!Position.Fini()) {
+        std::size_t Nombre = 0;
+        const auto Prendre = [&](std::string_view Morceau) {
+            // writev ne modifie pas les octets : iov_base n'est pas const pour readv.
+            Paquet[Nombre++] = {const_cast<char*>(Morceau.data()), Morceau.size()};
+        };
+        Prendre(Position.Courant());
+        for (const std::string_view Morceau : Position.Suivants()) {
+            if (Nombre == Paquet.size()) break;
+            if (!Morceau.empty()) Prendre(Morceau);
+        }
+        const ssize_t Ecrits = ::writev(Fichier, Paquet.data(), static_cast<int>(Nombre));
+        if (Ecrits < 0) {
             if (errno == EINTR) continue;
             ErreurEcriture(errno);
         }
         // Aucun octet accepté sans erreur : le support ne progressera plus.
-        if (Nombre == 0) ErreurEcriture(ENOSPC);
-        Ecrits += static_cast<std::size_t>(Nombre);
+        if (Ecrits == 0) ErreurEcriture(ENOSPC);
+        Position.Avancer(static_cast<std::size_t>(Ecrits));
     }
 }
 
@@ -135,7 +192,7 @@ void ReprendreDroits(int Fichier, const struct stat& Existant) {
 }
 
 // Droits, contenu entier, puis synchronisation, avant que le fichier ne prenne un nom.
-void Remplir(int Fichier, const struct stat* Existant, std::string_view Octets) {
+void Remplir(int Fichier, const struct stat* Existant, Morceaux Octets) {
     if (Existant != nullptr) ReprendreDroits(Fichier, *Existant);
     EcrireTout(Fichier, Octets);
     // EINVAL : un système de fichiers sans synchronisation, rien n'est perdu.
@@ -181,7 +238,7 @@ int Lier(int Fichier, int Dossier, const char* Nom) {
 // Fichier sans nom (O_TMPFILE) écrit en entier puis lié : un processus tué pendant
 // l'écriture ne laisse rien. Faux quand ce chemin est impossible ici : rien n'est fait.
 bool RemplacerParAnonyme(const std::string& NomFichier, const EntreeResolue& Cible,
-                         const struct stat* Existant, std::string_view Octets) {
+                         const struct stat* Existant, Morceaux Octets) {
     if (FichierAnonymeEvite()) return false;
     Descripteur Fichier(
         ::openat(Cible.Dossier.Valeur(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
@@ -205,7 +262,7 @@ bool RemplacerParAnonyme(const std::string& NomFichier, const EntreeResolue& Cib
 // Créé avec 0666 : le noyau applique l'umask (et les ACL par défaut du dossier),
 // sans lire ni changer l'umask du processus.
 void RemplacerParNomme(const std::string& NomFichier, const EntreeResolue& Cible,
-                       const struct stat* Existant, std::string_view Octets) {
+                       const struct stat* Existant, Morceaux Octets) {
     std::optional<Temporaire> Nomme;
     std::optional<Descripteur> Fichier;
     const int Code = CreerSousNomTemporaire(Cible, Nomme, [&](const char* Nom) {
@@ -220,13 +277,13 @@ void RemplacerParNomme(const std::string& NomFichier, const EntreeResolue& Cible
 }
 
 void Remplacer(const std::string& NomFichier, const EntreeResolue& Cible,
-               const struct stat* Existant, std::string_view Octets) {
+               const struct stat* Existant, Morceaux Octets) {
     if (!RemplacerParAnonyme(NomFichier, Cible, Existant, Octets))
         RemplacerParNomme(NomFichier, Cible, Existant, Octets);
 }
 
 // Un périphérique ou un tube (/dev/stdout...) ne se remplace pas : on y écrit.
-void EcrireSurPlace(Descripteur Fichier, std::string_view Octets) {
+void EcrireSurPlace(Descripteur Fichier, Morceaux Octets) {
     const int Options = ::fcntl(Fichier.Valeur(), F_GETFL);
     if (Options < 0 || ::fcntl(Fichier.Valeur(), F_SETFL, Options & ~O_NONBLOCK) != 0)
         ErreurEcriture(errno);
@@ -237,9 +294,9 @@ void EcrireSurPlace(Descripteur Fichier, std::string_view Octets) {
 // Un fichier qui a déjà exactement ces octets n'est pas réécrit : un second catalogue d'une
 // archive inchangée ne recopie ni n'attend le disque pour rien (sur un partage surtout). Ses
 // octets sont seulement assurés sur le disque, s'ils ne l'étaient pas encore.
-bool DejaCesOctets(const EntreeResolue& Cible, const struct stat& Existant,
-                   std::string_view Octets) {
-    if (static_cast<std::uint64_t>(Existant.st_size) != Octets.size()) return false;
+bool DejaCesOctets(const EntreeResolue& Cible, const struct stat& Existant, Morceaux Octets) {
+    const std::uint64_t Taille = TailleTotale(Octets);
+    if (static_cast<std::uint64_t>(Existant.st_size) != Taille) return false;
     const Descripteur Lu(
         ::openat(Cible.Dossier.Valeur(), Cible.Nom.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat Etat {};
@@ -247,16 +304,24 @@ bool DejaCesOctets(const EntreeResolue& Cible, const struct stat& Existant,
         Etat.st_dev != Existant.st_dev || Etat.st_size != Existant.st_size)
         return false;
     std::array<char, 65536> Tampon;
-    std::size_t Compares = 0;
-    while (Compares < Octets.size()) {
-        const ssize_t N =
-            ::pread(Lu.Valeur(), Tampon.data(), std::min(Tampon.size(), Octets.size() - Compares),
-                    static_cast<off_t>(Compares));
-        if (N <= 0 ||
-            Octets.compare(Compares, static_cast<std::size_t>(N),
-                           std::string_view(Tampon.data(), static_cast<std::size_t>(N))) != 0)
-            return false;
-        Compares += static_cast<std::size_t>(N);
+    Curseur Attendus(Octets);
+    std::uint64_t Compares = 0;
+    while (Compares < Taille) {
+        const ssize_t N = ::pread(
+            Lu.Valeur(), Tampon.data(),
+            static_cast<std::size_t>(std::min<std::uint64_t>(Tampon.size(), Taille - Compares)),
+            static_cast<off_t>(Compares));
+        if (N <= 0) return false;
+        // Un bloc lu peut couvrir plusieurs morceaux, ou une partie d'un seul.
+        std::string_view Lus(Tampon.data(), static_cast<std::size_t>(N));
+        while (!Lus.empty()) {
+            if (Attendus.Fini()) return false;
+            const std::string_view Partie = Attendus.Courant().substr(0, Lus.size());
+            if (!Lus.starts_with(Partie)) return false;
+            Lus.remove_prefix(Partie.size());
+            Attendus.Avancer(Partie.size());
+        }
+        Compares += static_cast<std::uint64_t>(N);
     }
     // Un octet de plus qu'au fstat : le fichier grandit, il sera remplacé.
     char Suite = 0;
@@ -267,11 +332,24 @@ bool DejaCesOctets(const EntreeResolue& Cible, const struct stat& Existant,
 constexpr std::string_view MarqueUTF8 = "\xEF\xBB\xBF";
 constexpr std::string_view FinDeLigne = "\r\n";
 
+// CR LF ajouté au bout d'un texte non vide qui n'en finit pas déjà ; les deux derniers
+// octets peuvent être dans deux morceaux.
+std::string_view FinAjoutee(Morceaux Texte) {
+    std::array<char, 2> Derniers{};
+    std::size_t Pris = 0;
+    for (auto Morceau = Texte.rbegin(); Morceau != Texte.rend() && Pris < Derniers.size();
+         ++Morceau)
+        for (std::size_t I = Morceau->size(); I > 0 && Pris < Derniers.size(); --I)
+            Derniers[Derniers.size() - ++Pris] = (*Morceau)[I - 1];
+    if (Pris == 0) return {};
+    if (std::string_view(Derniers.data(), Derniers.size()) == FinDeLigne) return {};
+    return FinDeLigne;
+}
+
 }  // namespace
 
 std::string EncoderTexteCSV(std::string_view TexteCSV, const std::string& JeuDeCaracteres) {
-    const std::string_view Fin =
-        !TexteCSV.empty() && !TexteCSV.ends_with(FinDeLigne) ? FinDeLigne : std::string_view();
+    const std::string_view Fin = FinAjoutee(Morceaux(&TexteCSV, 1));
     if (!EstJeuUtf8(JeuDeCaracteres)) return ConvertirDepuisUtf8(TexteCSV, Fin, JeuDeCaracteres);
     // En UTF-8 les octets restent ceux des noms, même invalides.
     std::string Sortie;
@@ -288,10 +366,41 @@ void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV) 
 
 void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV,
                       const std::string& JeuDeCaracteres) {
-    EcrireFichierAtomique(NomFichier, EncoderTexteCSV(TexteCSV, JeuDeCaracteres));
+    EcrireFichierCSV(NomFichier, Morceaux(&TexteCSV, 1), JeuDeCaracteres);
+}
+
+void EcrireFichierCSV(const std::string& NomFichier, Morceaux Texte) {
+    EcrireFichierCSV(NomFichier, Texte, JeuDeCaracteresUtilisateur());
+}
+
+void EcrireFichierCSV(const std::string& NomFichier, Morceaux Texte,
+                      const std::string& JeuDeCaracteres) {
+    const std::string_view Fin = FinAjoutee(Texte);
+    if (!EstJeuUtf8(JeuDeCaracteres)) {
+        // La conversion veut un texte d'un seul tenant : joint s'il est en plusieurs morceaux.
+        std::string Joint;
+        if (Texte.size() > 1) {
+            Joint.reserve(static_cast<std::size_t>(TailleTotale(Texte)));
+            for (const std::string_view Morceau : Texte) Joint += Morceau;
+        }
+        const std::string_view Entier = Texte.size() == 1 ? Texte.front() : Joint;
+        EcrireFichierAtomique(NomFichier, ConvertirDepuisUtf8(Entier, Fin, JeuDeCaracteres));
+        return;
+    }
+    // En UTF-8 les octets restent ceux des noms, même invalides : le texte tel quel.
+    std::vector<std::string_view> Fichier;
+    Fichier.reserve(Texte.size() + 2);
+    Fichier.push_back(MarqueUTF8);
+    Fichier.insert(Fichier.end(), Texte.begin(), Texte.end());
+    Fichier.push_back(Fin);
+    EcrireFichierAtomique(NomFichier, Fichier);
 }
 
 void EcrireFichierAtomique(const std::string& NomFichier, std::string_view Octets) {
+    EcrireFichierAtomique(NomFichier, Morceaux(&Octets, 1));
+}
+
+void EcrireFichierAtomique(const std::string& NomFichier, Morceaux Octets) {
     if (NomFichier.empty()) ErreurCreation(NomFichier, ENOENT);
     if (NomFichier.find('\0') != std::string::npos) ErreurCreation(NomFichier, EINVAL);
     // Le fichier au bout des liens : c'est lui que l'on remplace, les liens restent.

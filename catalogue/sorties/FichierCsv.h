@@ -2,6 +2,7 @@
 // remplacement atomique.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,14 @@ std::string EncoderTexteCSV(std::string_view TexteCSV, const std::string& JeuDeC
 void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV);
 void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV,
                       const std::string& JeuDeCaracteres);
+// Le texte donné en morceaux mis bout à bout : en UTF-8, écrit sans être recopié.
+void EcrireFichierCSV(const std::string& NomFichier, std::span<const std::string_view> Morceaux);
+void EcrireFichierCSV(const std::string& NomFichier, std::span<const std::string_view> Morceaux,
+                      const std::string& JeuDeCaracteres);
 // Les octets tels quels (JSON...), remplacés de même et avec les mêmes erreurs.
 void EcrireFichierAtomique(const std::string& NomFichier, std::string_view Octets);
+// Les morceaux bout à bout, sans être joints.
+void EcrireFichierAtomique(const std::string& NomFichier,
+                           std::span<const std::string_view> Morceaux);
 
 }  // namespace catalogue

@@ -8,19 +8,27 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "catalogue/Exceptions.h"
 #include "catalogue/sorties/FichierCsv.h"
@@ -417,6 +425,161 @@ TEST_F(FichierCsv, LesMemesOctetsNeSontPasReecrits) {
         Precedent = Remplace.st_ino;
     }
     EXPECT_EQ(EtatDe(Dossier.Chemin()).size(), 1u) << "fichier temporaire resté";
+}
+
+// ------------------------------------------------- Texte en morceaux
+
+// Le texte coupé aux tailles données, prises en boucle (un zéro fait un morceau vide).
+std::vector<std::string_view> Couper(std::string_view Texte, std::vector<std::size_t> Tailles) {
+    std::vector<std::string_view> Morceaux;
+    for (std::size_t I = 0; !Texte.empty(); ++I) {
+        const std::size_t Pas = std::min(Tailles[I % Tailles.size()], Texte.size());
+        Morceaux.push_back(Texte.substr(0, Pas));
+        Texte.remove_prefix(Pas);
+    }
+    return Morceaux;
+}
+
+std::string Joindre(const std::vector<std::string_view>& Morceaux) {
+    std::string Texte;
+    for (const std::string_view Morceau : Morceaux) Texte += Morceau;
+    return Texte;
+}
+
+struct CasMorceaux {
+    const char* Nom;
+    std::vector<std::string_view> Morceaux;
+};
+
+std::vector<CasMorceaux> TableDesMorceaux() {
+    static const std::string Grand = GrandTexte(20000);
+    static const std::string SansFin = GrandTexte(5000) + R"("dernier")";
+    static const std::string Petit = GrandTexte(3000);
+    return {
+        {"aucun morceau", {}},
+        {"morceaux vides seuls", {"", "", ""}},
+        {"un seul octet", {"x"}},
+        {"vides entre les morceaux", {"", R"("a";"b")", "", "\r\n", "", "\"c\"", ""}},
+        {"CR LF final coupé", {"\"a\"\r\n\"b\"\r", "\n"}},
+        {"CR LF final coupé par un vide", {"\"a\"\r", "", "\n", ""}},
+        {"CR final seul", {"\"a\"\r\n", "\"b\"", "\r"}},
+        {"LF final seul", {"\"a\"\r\n\"b\"", "\n"}},
+        {"CR LF coupé au milieu", {"\"a\"\r", "\n\"b\"\r", "\n\"c\""}},
+        {"un octet par morceau", Couper(Petit, {1})},
+        {"un octet par morceau, sans CR LF final", Couper(SansFin, {1})},
+        {"plus de IOV_MAX morceaux de tailles variées", Couper(Grand, {0, 1, 7, 0, 13, 2, 0, 3})},
+        {"plus de IOV_MAX morceaux vides d'affilée",
+         [] {
+             std::vector<std::string_view> M(std::size_t{3} * IOV_MAX, std::string_view());
+             M.insert(M.begin() + IOV_MAX, "\"a\"\r");
+             M.emplace_back("\n");
+             return M;
+         }()},
+        {"morceaux plus grands que le tampon de comparaison", Couper(Grand, {70000, 1, 65536})},
+    };
+}
+
+// Quel que soit le découpage, le fichier est octet pour octet celui du texte d'un seul tenant.
+TEST_F(FichierCsv, MorceauxEcritsCommeUnSeulTexte) {
+    const std::string Morceaux = Dossier / "morceaux.csv";
+    const std::string Entier = Dossier / "entier.csv";
+    for (const CasMorceaux& C : TableDesMorceaux()) {
+        const std::string Texte = Joindre(C.Morceaux);
+        catalogue::EcrireFichierAtomique(Morceaux, C.Morceaux);
+        EXPECT_TRUE(tests::LireFichier(Morceaux) == Texte) << C.Nom;
+        for (const char* Jeu : {"UTF-8", "windows-1252"}) {
+            EcrireFichierCSV(Morceaux, C.Morceaux, Jeu);
+            EcrireFichierCSV(Entier, Texte, Jeu);
+            EXPECT_TRUE(tests::LireFichier(Morceaux) == tests::LireFichier(Entier))
+                << C.Nom << " en " << Jeu;
+        }
+    }
+    EXPECT_EQ(EtatDe(Dossier.Chemin()).size(), 2u) << "fichier temporaire resté";
+}
+
+// Les mêmes octets découpés autrement : le fichier reste tel quel ; un seul octet qui
+// diffère, de part et d'autre d'une frontière de morceau ou d'un bloc de lecture, le remplace.
+TEST_F(FichierCsv, MorceauxComparesAuFichierEnPlace) {
+    const std::string Chemin = Dossier / "liste.csv";
+    const std::string Texte = GrandTexte(200000);
+    const std::vector<std::size_t> Tailles = {65533, 1, 0, 2, 97, 65536};
+    struct stat Avant {};
+    for (const std::vector<std::size_t>& Decoupe :
+         std::vector<std::vector<std::size_t>>{{1}, Tailles, {Texte.size()}}) {
+        EcrireFichierCSV(Chemin, Texte, "UTF-8");
+        ASSERT_EQ(stat(Chemin.c_str(), &Avant), 0);
+        EcrireFichierCSV(Chemin, Couper(Texte, Decoupe), "UTF-8");
+        struct stat Apres {};
+        ASSERT_EQ(stat(Chemin.c_str(), &Apres), 0);
+        EXPECT_EQ(Apres.st_ino, Avant.st_ino) << Decoupe.size() << " tailles";
+        EXPECT_EQ(Apres.st_mtim.tv_sec, Avant.st_mtim.tv_sec);
+        EXPECT_EQ(Apres.st_mtim.tv_nsec, Avant.st_mtim.tv_nsec);
+    }
+    // Positions dans le texte ; le fichier a trois octets de marque devant.
+    for (const std::size_t Position : {std::size_t{0}, std::size_t{65532}, std::size_t{65533},
+                                       std::size_t{65534}, Texte.size() - 3}) {
+        std::string Autre = Texte;
+        Autre[Position] = 'X';
+        EcrireFichierCSV(Chemin, Texte, "UTF-8");
+        ASSERT_EQ(stat(Chemin.c_str(), &Avant), 0);
+        EcrireFichierCSV(Chemin, Couper(Autre, Tailles), "UTF-8");
+        struct stat Remplace {};
+        ASSERT_EQ(stat(Chemin.c_str(), &Remplace), 0);
+        EXPECT_NE(Remplace.st_ino, Avant.st_ino) << "octet " << Position;
+        EXPECT_TRUE(tests::LireFichier(Chemin) == Marque + Autre) << "octet " << Position;
+    }
+    EXPECT_EQ(EtatDe(Dossier.Chemin()).size(), 1u) << "fichier temporaire resté";
+}
+
+void SansEffet(int /*Signal*/) {}
+
+// Un tube lu lentement, l'écrivain interrompu sans cesse par un signal sans SA_RESTART :
+// writev rend des écritures partielles ou EINTR, la suite doit reprendre au bon octet.
+TEST_F(FichierCsv, MorceauxEcritsEnEntierMalgreLesInterruptions) {
+    const std::string Tube = Dossier / "tube.csv";
+    ASSERT_EQ(mkfifo(Tube.c_str(), 0600), 0);
+    const std::string Texte = GrandTexte(1 << 21);
+    const Issue Resultat = DansUnEnfant(false, {}, [&] {
+        const int Lecteur = open(Tube.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (Lecteur < 0) throw std::runtime_error("open");
+        sigset_t Alarme;
+        sigemptyset(&Alarme);
+        sigaddset(&Alarme, SIGALRM);
+        // Le lecteur ne reçoit jamais le signal : il hérite du masque.
+        pthread_sigmask(SIG_BLOCK, &Alarme, nullptr);
+        std::string Lu;
+        std::atomic<bool> EcrivainParti = false;
+        std::thread Lecture([&] {
+            std::array<char, 4096> Tampon{};
+            for (;;) {
+                const ssize_t N = read(Lecteur, Tampon.data(), Tampon.size());
+                if (N > 0) Lu.append(Tampon.data(), static_cast<std::size_t>(N));
+                // Zéro : aucun écrivain, pas encore là ou déjà parti.
+                if (N == 0 && (!Lu.empty() || EcrivainParti)) break;
+                usleep(50);
+            }
+        });
+        pthread_sigmask(SIG_UNBLOCK, &Alarme, nullptr);
+        struct sigaction Action {};
+        Action.sa_handler = SansEffet;  // sans SA_RESTART
+        sigaction(SIGALRM, &Action, nullptr);
+        const itimerval Frequence{{0, 200}, {0, 200}};
+        setitimer(ITIMER_REAL, &Frequence, nullptr);
+        std::exception_ptr Erreur;
+        try {
+            catalogue::EcrireFichierAtomique(Tube, Couper(Texte, {100000, 0, 1, 3000}));
+        } catch (...) {
+            Erreur = std::current_exception();
+        }
+        const itimerval Arret{};
+        setitimer(ITIMER_REAL, &Arret, nullptr);
+        EcrivainParti = true;
+        Lecture.join();
+        close(Lecteur);
+        if (Erreur) std::rethrow_exception(Erreur);
+        if (Lu != Texte) throw std::runtime_error("octets reçus différents");
+    });
+    EXPECT_EQ(Resultat.Classe, "aucune") << Resultat;
 }
 
 TEST_F(FichierCsv, NouveauFichierSelonLUmask) {
