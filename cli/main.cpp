@@ -33,6 +33,11 @@ bool Ecrire(std::FILE* Flux, std::string_view Texte) {
     return std::fwrite(Texte.data(), 1, Texte.size(), Flux) == Texte.size();
 }
 
+bool EcrireMorceaux(std::FILE* Flux, std::span<const std::string_view> Morceaux) {
+    return std::all_of(Morceaux.begin(), Morceaux.end(),
+                       [Flux](std::string_view Morceau) { return Ecrire(Flux, Morceau); });
+}
+
 // Tampon de 64 Kio : un fwrite par tampon plein, pas un par ligne.
 class TamponDeSortie {
   public:
@@ -161,20 +166,20 @@ CodeSortie Cataloguer(const cli::Options& Options) {
         if (!Options.SansIndex) Reglages.CheminIndex = catalogue::CheminIndexParDefaut();
         catalogue::Cataloguer(Options.Dossier, Sorties, Reglages, &Suivi);
     }
+    // Les textes restent en morceaux, faits par les fils : rien n'est joint pour être écrit.
     if (Options.FichierCSV && Sortie != SurLaSortie::Csv)
-        catalogue::EcrireFichierCSV(*Options.FichierCSV, Csv.Texte());
+        catalogue::EcrireFichierCSV(*Options.FichierCSV, Csv.Morceaux());
     if (Options.FichierJSON && Sortie != SurLaSortie::Json)
-        catalogue::EcrireFichierAtomique(*Options.FichierJSON, Json.Texte());
+        catalogue::EcrireFichierAtomique(*Options.FichierJSON, Json.Morceaux());
     switch (Sortie) {
         case SurLaSortie::Csv:
-            return FinirLaSortie(Ecrire(stdout, Csv.Texte()));
+            return FinirLaSortie(EcrireMorceaux(stdout, Csv.Morceaux()));
         case SurLaSortie::Json:
-            return FinirLaSortie(Ecrire(stdout, Json.Texte()));
+            return FinirLaSortie(EcrireMorceaux(stdout, Json.Morceaux()));
         case SurLaSortie::Liste:
             break;
     }
-    const std::string_view Texte = Liste.Texte();
-    return FinirLaSortie(EcrireSansRetoursChariot(stdout, {&Texte, 1}));
+    return FinirLaSortie(EcrireSansRetoursChariot(stdout, Liste.Morceaux()));
 }
 
 CodeSortie Executer(const std::vector<std::string>& Arguments) {
