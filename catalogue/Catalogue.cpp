@@ -148,7 +148,10 @@ void Cataloguer(const std::string& DossierRacine, std::span<SortieCatalogue* con
     ReserveDeFils Reserve(Choix, Jeu, Suivi ? Suivi->ArretDemande : nullptr);
     Progression Compte;
     ListerArbre(Arbre, Reserve, RetenusPar(Options), Suivi, Compte, Options.Annexes,
-                AuPremierContenu);
+                AuPremierContenu, [&Index, &Options] {
+                    if (Index && Options.IndexAvantLesDossiers) Index->Instantane();
+                    return Index ? &*Index : nullptr;
+                });
     Compte.Etape = Progression::Passe::Lecture;
     Compte.DossiersTotal = Arbre.NombreDossiers();
     const ParametresFormat Format = Locale.valid() ? Locale.get() : Options.Format;

@@ -60,6 +60,9 @@ struct OptionsCatalogue {
     std::string CheminIndex;
     // Pour les essais : appelée avant la lecture de chaque image, sur le fil qui la lit.
     std::function<void()> AvantLectureImage;
+    // Pour les essais : l'index lu avant que les dossiers sous la racine ne se listent ; chacun
+    // y est alors daté dès son listage, sans attendre ses lots.
+    bool IndexAvantLesDossiers = false;
 };
 
 // Ce que rend un parcours : la liste arborescente et le texte CSV, lignes finies par CR LF.

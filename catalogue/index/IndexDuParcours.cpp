@@ -38,6 +38,11 @@ std::shared_ptr<const InstantaneIndex> IndexDuParcours::Instantane() {
     return Instantane_;
 }
 
+std::shared_ptr<const InstantaneIndex> IndexDuParcours::InstantaneSiLu() {
+    const std::lock_guard Garde(Verrou_);
+    return Instantane_;
+}
+
 void IndexDuParcours::Noter(NotesDuDossier&& Notes) {
     if (Notes.Vides()) return;
     bool Reveiller = false;

@@ -27,6 +27,8 @@ class IndexDuParcours {
 
     // Attend la lecture ; rien quand la base ne peut pas servir.
     std::shared_ptr<const InstantaneIndex> Instantane();
+    // Sans attendre : rien tant qu'elle n'est pas faite.
+    std::shared_ptr<const InstantaneIndex> InstantaneSiLu();
     // Ce qu'un lot a appris, écrit avec d'autres quand il y en a assez.
     void Noter(NotesDuDossier&& Notes);
     // Écrit ce qui reste et attend que ce soit fait.

@@ -33,9 +33,11 @@ NomEnMemoire ArbreEnMemoire::Garder(const EntreeDossier& Entree) {
 
 void ArbreEnMemoire::Ranger(std::uint32_t Dossier, const ContenuDossier& Contenu,
                             const std::vector<ImageListee>& Images,
-                            std::shared_ptr<const AnnexesDuDossier> Annexes) {
+                            std::shared_ptr<const AnnexesDuDossier> Annexes,
+                            std::shared_ptr<const ConnuesDuDossier> Connues) {
     DossierEnMemoire& Courant = Dossiers_[Dossier];
     Courant.Annexes = std::move(Annexes);
+    Courant.Connues = std::move(Connues);
     Courant.Liste = Contenu.Lisible;
     Courant.Identite = {Contenu.Peripherique, Contenu.Inode, Contenu.DuNoyau};
     Courant.PremiereImage = Images_.size();

@@ -21,6 +21,8 @@
 
 namespace catalogue {
 
+struct ConnuesDuDossier;
+
 // Un nom dans un bloc de l'arbre : ses octets finis par un NUL, puis son texte s'il diffère.
 // Un nom lu par readdir tient en 255 octets, son texte en moins de 800.
 struct NomEnMemoire {
@@ -51,6 +53,8 @@ struct DossierEnMemoire {
     // Ses fichiers qui peuvent être l'annexe d'une image, quand le parcours les cherche ;
     // partagés avec les fils qui lisent ses images.
     std::shared_ptr<const AnnexesDuDossier> Annexes;
+    // Ses images que l'index a datées dès le listage (rien : aucune, ou l'index n'était pas lu).
+    std::shared_ptr<const ConnuesDuDossier> Connues;
 };
 
 class ArbreEnMemoire {
@@ -62,7 +66,8 @@ class ArbreEnMemoire {
     // munis de leurs textes. Les sous-dossiers prennent des indices qui se suivent.
     void Ranger(std::uint32_t Dossier, const ContenuDossier& Contenu,
                 const std::vector<ImageListee>& Images,
-                std::shared_ptr<const AnnexesDuDossier> Annexes = nullptr);
+                std::shared_ptr<const AnnexesDuDossier> Annexes = nullptr,
+                std::shared_ptr<const ConnuesDuDossier> Connues = nullptr);
 
     const DossierEnMemoire& Dossier(std::uint32_t I) const { return Dossiers_[I]; }
     const NomEnMemoire& Image(std::uint64_t I) const { return Images_[I]; }

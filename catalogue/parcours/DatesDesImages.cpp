@@ -16,6 +16,7 @@
 #include "catalogue/lecture/DateImage.h"
 #include "catalogue/lecture/LectureAnticipee.h"
 #include "catalogue/lecture/LectureGroupee.h"
+#include "catalogue/parcours/DatesDeLIndex.h"
 #include "catalogue/systeme/Descripteur.h"
 
 namespace catalogue {
@@ -97,10 +98,13 @@ class LotDImages : public Travail {
                std::size_t Ouvertes, std::size_t Groupe, std::function<void()> AvantLecture,
                std::shared_ptr<const AnnexesDuDossier> Annexes, int AnneeMaxDesNoms,
                std::shared_ptr<const InstantaneIndex> Index,
+               std::shared_ptr<const ConnuesDuDossier> Connues, std::size_t DebutDansLeDossier,
                std::shared_ptr<const DossierDuLot> Dossier,
                std::vector<std::shared_ptr<const FormeDesImages>> Formes)
         : Images(CopierLesNoms(std::move(DuLot), Textes, NomsDuLot_, NomsVus_)),
           Index_(std::move(Index)),
+          Connues_(std::move(Connues)),
+          DebutDansLeDossier_(DebutDansLeDossier),
           Chemin_(std::move(Chemin)),
           Retenus_(Retenus),
           Ouvertes_(Ouvertes),
@@ -142,32 +146,31 @@ class LotDImages : public Travail {
   private:
     // Un stat par image que l'index connaît : celle qu'il connaît telle qu'elle est prend sa
     // date sans être ouverte ; les autres sont à lire, et une image qu'il ne connaît pas n'a
-    // que l'ouverture de sa lecture. Un lien est suivi comme l'ouverture le suivrait.
+    // que l'ouverture de sa lecture. Un dossier listé quand l'index était déjà lu a été vu
+    // ainsi à son listage : rien n'est refait.
     void PrendreDansLIndex(int Dossier) {
-        const EntreesDuDossier Connues = Index_ ? Index_->DuDossier(Chemin_) : EntreesDuDossier{};
         if (Index_) Notes.Dossier = Chemin_;
+        const EntreesDuDossier Connues =
+            Index_ && !Connues_ ? Index_->DuDossier(Chemin_) : EntreesDuDossier{};
         for (std::size_t I = 0; I < Images.size(); ++I) {
-            if (!Connues.Entrees().empty() && PrendreUneDansLIndex(Dossier, I, Connues)) continue;
+            if (Connues_ && Connues_->Connues[DebutDansLeDossier_ + I] != 0) {
+                Dates[I] = Connues_->Dates[DebutDansLeDossier_ + I];
+                continue;
+            }
+            if (!Connues.Entrees().empty()) {
+                bool Revue = false;
+                if (auto Date = DateDansLIndex(Dossier, Images[I].Nom, Images[I].Type, Connues,
+                                               *Index_, Revue)) {
+                    Dates[I] = *Date;
+                    if (Revue) Notes.Revues.emplace_back(Images[I].Nom);
+                    continue;
+                }
+            }
             ALire_.push_back(Images[I]);
             PlacesALire_.push_back(I);
         }
         DatesLues_.resize(ALire_.size());
         EtatsLus_.resize(ALire_.size());
-    }
-
-    bool PrendreUneDansLIndex(int Dossier, std::size_t I, const EntreesDuDossier& Connues) {
-        const EntreeIndex* Entree = Connues.Chercher(Images[I].Nom);
-        if (Entree == nullptr) return false;
-        const unsigned char Type = Images[I].Type;
-        const int Suivre = Type == DT_REG || Type == DT_UNKNOWN ? AT_SYMLINK_NOFOLLOW : 0;
-        struct stat Vu;
-        if (fstatat(Dossier, Images[I].Nom, &Vu, Suivre) != 0) return false;
-        const EtatFichier Etat = EtatDe(Vu);
-        const std::optional<CleFichier> Cle = CleDe(Etat);
-        if (!Cle || !(Entree->Cle == *Cle)) return false;
-        Dates[I] = Entree->DateEnTete ? Entree->DateEnTete : DateDeModification(Etat);
-        if (Index_->ARevoir(*Entree)) Notes.Revues.emplace_back(Images[I].Nom);
-        return true;
     }
 
     // Les dates lues à leur place ; et, pour l'index, ce que l'en-tête seul a donné d'un
@@ -351,6 +354,10 @@ class LotDImages : public Travail {
     }
 
     const std::shared_ptr<const InstantaneIndex> Index_;
+    // Celles du dossier que l'index a datées à son listage (rien : pas fait) ; ce lot commence
+    // à la place DebutDansLeDossier_.
+    const std::shared_ptr<const ConnuesDuDossier> Connues_;
+    const std::size_t DebutDansLeDossier_;
     // Les images que l'index n'a pas datées, leur place dans le lot, ce qui en est lu et, pour
     // celles qu'un fichier ordinaire ouvert a données, son fstat.
     std::vector<ImageAOuvrir> ALire_;
@@ -414,8 +421,11 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
             DossierDuLot_ = std::make_shared<const DossierDuLot>(
                 static_cast<int>(Dossier.Niveau), Indice == 0 ? Racine_ : Arbre_.Vu(Dossier.Nom),
                 Arbre_.DossiersVers(Indice));
-            DossierConnu_ = Instantane_ && Instantane_->EntreesAnnoncees(CheminDuDossier_) * 2 >=
-                                               Dossier.NombreImages;
+            DossierConnu_ =
+                Dossier.Connues
+                    ? Dossier.Connues->Nombre * 2 >= Dossier.NombreImages
+                    : Instantane_ && Instantane_->EntreesAnnoncees(CheminDuDossier_) * 2 >=
+                                         Dossier.NombreImages;
         }
         // Un dossier de quelques images à lire se partage entre les fils.
         const std::uint64_t Taille =
@@ -423,6 +433,7 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
                 ? LotConnu
                 : std::clamp<std::uint64_t>((Dossier.NombreImages + Fils - 1) / Fils, 1, TailleMax);
         const std::uint64_t Fin = std::min(Dossier.NombreImages, ProchaineImage_ + Taille);
+        const auto DebutDansLeDossier = static_cast<std::size_t>(ProchaineImage_);
         std::vector<ImageAOuvrir> Images;
         std::vector<std::string_view> Textes;
         Images.reserve(static_cast<std::size_t>(Fin - ProchaineImage_));
@@ -437,7 +448,8 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         const std::size_t Ouvertes = Reserve_.RequetesEnAttente() ? OuvertesParLot_ : 1;
         return std::make_shared<LotDImages>(
             CheminDuDossier_, std::move(Images), Textes, Retenus_, Ouvertes, OuvertesParLot_,
-            AvantLecture_, Dossier.Annexes, AnneeMaxDesNoms_, Instantane_, DossierDuLot_, Formes_);
+            AvantLecture_, Dossier.Annexes, AnneeMaxDesNoms_, Instantane_, Dossier.Connues,
+            DebutDansLeDossier, DossierDuLot_, Formes_);
     }
     return nullptr;
 }

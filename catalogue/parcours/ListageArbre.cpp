@@ -12,6 +12,7 @@
 #include "catalogue/SuiviDuParcours.h"
 #include "catalogue/entetes/FormatsImage.h"
 #include "catalogue/lecture/BudgetDescripteurs.h"
+#include "catalogue/parcours/DatesDeLIndex.h"
 #include "catalogue/parcours/Descente.h"
 #include "catalogue/parcours/HorsCatalogue.h"
 #include "catalogue/parcours/TriDesNoms.h"
@@ -26,22 +27,27 @@ void DonnerTexte(const DecodageNoms& Noms, EntreeDossier& E, std::string& Tampon
     if (Noms.Texte(E.Nom, Tampon).data() == Tampon.data()) E.Texte = Tampon;
 }
 
-// Un dossier à lister : le fil qui le prend l'ouvre, le lit, garde ses images, trie.
+// Un dossier à lister : le fil qui le prend l'ouvre, le lit, garde ses images, trie, et, si
+// l'index est déjà lu, date celles qu'il connaît, le dossier encore ouvert.
 class ListageDUnDossier : public Travail {
   public:
     ListageDUnDossier(std::uint32_t ALister, std::string Chemin, CheminDeDescente Descente,
-                      FormatsRetenus Retenus, bool AvecAnnexes)
+                      FormatsRetenus Retenus, bool AvecAnnexes,
+                      std::shared_ptr<const InstantaneIndex> Index)
         : Dossier(ALister),
           Chemin_(std::move(Chemin)),
           Descente_(std::move(Descente)),
           Retenus_(Retenus),
-          AvecAnnexes_(AvecAnnexes) {}
+          AvecAnnexes_(AvecAnnexes),
+          Index_(std::move(Index)) {}
 
     const std::uint32_t Dossier;
     bool Complet = false;  // faux : arrêté avant d'avoir lu
     ContenuDossier Contenu;
     std::vector<ImageListee> Images;
     std::shared_ptr<const AnnexesDuDossier> Annexes;  // rien : aucune
+    std::shared_ptr<const ConnuesDuDossier> Connues;  // rien : aucune
+    NotesDuDossier Notes;                             // ce que l'index a servi
 
   protected:
     void Faire(OutilsDeLecture& Outils) override {
@@ -64,7 +70,6 @@ class ListageDUnDossier : public Travail {
         }
         if (!AnnexesLues.empty() && !Images.empty())
             Annexes = std::make_shared<const AnnexesDuDossier>(std::move(AnnexesLues));
-        Contenu.Flux.reset();
         Contenu.Fichiers = {};
         std::string Tampon;
         for (EntreeDossier& SousDossier : Contenu.SousDossiers)
@@ -74,6 +79,9 @@ class ListageDUnDossier : public Travail {
         TrierParNom(
             Images, [](const ImageListee& Image) { return Image.Entree.TexteDuNom(); },
             [&Outils](std::string_view Nom) { return Outils.Collateur.Cle(Nom); });
+        if (Index_ && Contenu.Flux)
+            Connues = ConnuesDansLIndex(Contenu.Descripteur(), Chemin_, Images, *Index_, Notes);
+        Contenu.Flux.reset();
         Complet = true;
     }
 
@@ -82,13 +90,15 @@ class ListageDUnDossier : public Travail {
     const CheminDeDescente Descente_;
     const FormatsRetenus Retenus_;
     const bool AvecAnnexes_;
+    const std::shared_ptr<const InstantaneIndex> Index_;
 };
 
 }  // namespace
 
 void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus Retenus,
                  const SuiviCatalogue* Suivi, Progression& Compte, bool AvecAnnexes,
-                 std::function<void()> PremierContenu) {
+                 std::function<void()> PremierContenu,
+                 const std::function<IndexDuParcours*()>& IndexOuvert) {
     // Dossiers connus pas encore listés, le prochain en haut.
     std::vector<std::uint32_t> AFaire = {0};
     std::deque<std::shared_ptr<ListageDUnDossier>> EnCours;
@@ -99,8 +109,10 @@ void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus R
         while (EnCours.size() < Fenetre && !AFaire.empty()) {
             const std::uint32_t Dossier = AFaire.back();
             AFaire.pop_back();
+            IndexDuParcours* const Index = IndexOuvert ? IndexOuvert() : nullptr;
             EnCours.push_back(std::make_shared<ListageDUnDossier>(
-                Dossier, Arbre.Chemin(Dossier), Arbre.DescenteVers(Dossier), Retenus, AvecAnnexes));
+                Dossier, Arbre.Chemin(Dossier), Arbre.DescenteVers(Dossier), Retenus, AvecAnnexes,
+                Index ? Index->InstantaneSiLu() : nullptr));
             Reserve.Soumettre(EnCours.back());
         }
         bool UnRange = false;
@@ -113,7 +125,11 @@ void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus R
             Position = EnCours.erase(Position);
             Liste->RelancerSonErreur();
             if (!Liste->Complet) LeverArret();
-            Arbre.Ranger(Liste->Dossier, Liste->Contenu, Liste->Images, std::move(Liste->Annexes));
+            Arbre.Ranger(Liste->Dossier, Liste->Contenu, Liste->Images, std::move(Liste->Annexes),
+                         std::move(Liste->Connues));
+            if (!Liste->Notes.Vides())
+                if (IndexDuParcours* const Index = IndexOuvert ? IndexOuvert() : nullptr)
+                    Index->Noter(std::move(Liste->Notes));
             const DossierEnMemoire& Lu = Arbre.Dossier(Liste->Dossier);
             for (std::uint32_t K = Lu.NombreSousDossiers; K > 0; --K)
                 AFaire.push_back(Lu.PremierSousDossier + K - 1);

@@ -163,8 +163,11 @@ TEST(Index, SuiteDeChangementsAuHasard) {
         const int ARelire = Arbre.ChangerAuHasard(Quoi);
         tests::AttendreLHorloge();
         const std::size_t Fils = Etape % 3 == 0 ? 1 : 0;
+        // Datés par leurs lots, puis dès leur listage, une étape sur deux.
+        const bool AuListage = Etape % 2 == 1;
         const tests::ParcoursCompte Sans = ParcourirAvecIndex(Arbre.Racine(), "", Fils);
-        const tests::ParcoursCompte Avec = ParcourirAvecIndex(Arbre.Racine(), Base, Fils);
+        const tests::ParcoursCompte Avec =
+            ParcourirAvecIndex(Arbre.Racine(), Base, Fils, AuListage);
         ASSERT_EQ(TextesDe(Avec), TextesDe(Sans)) << "étape " << Etape << " : " << Quoi;
         ASSERT_EQ(Avec.Ouverts, ARelire) << "étape " << Etape << " : " << Quoi;
     }
@@ -252,8 +255,11 @@ const std::vector<ChangementSournois> ChangementsSournois = {
 
 TEST(Index, ChaqueChangementSournoisEstRelu) {
     SAUTER_SANS_PHOTOS();
+    bool AuListage = false;
     for (const ChangementSournois& Cas : ChangementsSournois) {
         SCOPED_TRACE(Cas.Nom);
+        // Datés par leurs lots, puis dès leur listage, un cas sur deux.
+        AuListage = !AuListage;
         tests::DossierTemporaire Temp;
         const std::string Base = Temp / "cache/index.sqlite";
         const std::string Racine = Temp.CreerDossier("arbre");
@@ -263,7 +269,7 @@ TEST(Index, ChaqueChangementSournoisEstRelu) {
         ASSERT_EQ(ParcourirAvecIndex(Racine, Base).Ouverts, 0);
         const std::string Ensuite = Cas.Changer(Racine, Images);
         tests::AttendreLHorloge();
-        const tests::ParcoursCompte Avec = ParcourirAvecIndex(Ensuite, Base);
+        const tests::ParcoursCompte Avec = ParcourirAvecIndex(Ensuite, Base, 0, AuListage);
         EXPECT_EQ(TextesDe(Avec), TextesDe(ParcourirAvecIndex(Ensuite, "")));
         EXPECT_EQ(Avec.Ouverts, Cas.ARelire < 0 ? static_cast<int>(Images.size()) : Cas.ARelire);
     }

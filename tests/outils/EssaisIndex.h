@@ -26,9 +26,11 @@ struct ParcoursCompte {
 };
 
 // Un parcours avec la source et les annexes, sans index quand CheminIndex est vide. Les
-// réglages de la locale sont pris à l'appel.
+// réglages de la locale sont pris à l'appel. IndexAvantLesDossiers : chaque dossier daté par
+// l'index dès son listage, et non par ses lots (le plus souvent, selon le temps que l'index
+// met à se lire).
 inline ParcoursCompte ParcourirAvecIndex(const std::string& Racine, const std::string& CheminIndex,
-                                         std::size_t Fils = 0) {
+                                         std::size_t Fils = 0, bool IndexAvantLesDossiers = false) {
     std::atomic<int> Ouverts{0};
     catalogue::OptionsCatalogue Options;
     Options.Source = true;
@@ -36,6 +38,7 @@ inline ParcoursCompte ParcourirAvecIndex(const std::string& Racine, const std::s
     Options.FilsDeLecture = Fils;
     Options.CheminIndex = CheminIndex;
     Options.AvantLectureImage = [&Ouverts] { ++Ouverts; };
+    Options.IndexAvantLesDossiers = IndexAvantLesDossiers;
     ParcoursCompte Resultat;
     Resultat.Textes = catalogue::ListerImagesJpeg(Racine, Options);
     Resultat.Ouverts = Ouverts.load();
