@@ -303,6 +303,9 @@ std::shared_ptr<const InstantaneIndex> BaseIndex::LireSous(const std::string& Ra
     const std::string Prefixe = Racine.ends_with('/') ? Racine : Racine + "/";
     std::string Haut = Prefixe;
     Haut.back() = '/' + 1;
+    // Lues une fois dans l'ordre, les pages n'ont pas à rester : un petit cache les reprend, au
+    // lieu d'un mégaoctet de mémoire neuve pour un index de 20 000 images.
+    Executer(Base_, "PRAGMA cache_size = 16");
     const Requete Lecture = Preparer(Base_, Selection);
     if (!Lecture) {
         if (EstAbimee(sqlite3_errcode(Base_)) && Refaire())
@@ -327,6 +330,7 @@ std::shared_ptr<const InstantaneIndex> BaseIndex::LireSous(const std::string& Ra
             return std::make_shared<const InstantaneIndex>(Jour, Debut, Revision);
         return nullptr;
     }
+    Executer(Base_, "PRAGMA cache_size = -2000");
     Instantane->Ranger();
     return Instantane;
 }
