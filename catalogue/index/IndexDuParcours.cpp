@@ -38,11 +38,6 @@ std::shared_ptr<const InstantaneIndex> IndexDuParcours::Instantane() {
     return Instantane_;
 }
 
-std::shared_ptr<const InstantaneIndex> IndexDuParcours::InstantaneSiLu() {
-    const std::lock_guard Garde(Verrou_);
-    return Instantane_;
-}
-
 void IndexDuParcours::Noter(NotesDuDossier&& Notes) {
     if (Notes.Vides()) return;
     bool Reveiller = false;
@@ -72,6 +67,7 @@ void IndexDuParcours::Travailler() {
         Base ? Base->LireSous(Racine_, Jour_, Debut_) : nullptr;
     {
         const std::lock_guard Garde(Verrou_);
+        AVenir_->Donner(Lu);
         Instantane_ = std::move(Lu);
         Lu_ = true;
     }

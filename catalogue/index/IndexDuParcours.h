@@ -15,6 +15,25 @@
 
 namespace catalogue {
 
+// L'instantané que des fils prennent sans l'attendre, dès qu'il est lu : partagé avec eux, il
+// survit au parcours pour un fil resté bloqué.
+class InstantaneAVenir {
+  public:
+    // Rien tant qu'il n'est pas lu, ou quand la base ne peut pas servir.
+    std::shared_ptr<const InstantaneIndex> SiLu() const {
+        const std::lock_guard Garde(Verrou_);
+        return Instantane_;
+    }
+    void Donner(std::shared_ptr<const InstantaneIndex> Lu) {
+        const std::lock_guard Garde(Verrou_);
+        Instantane_ = std::move(Lu);
+    }
+
+  private:
+    mutable std::mutex Verrou_;
+    std::shared_ptr<const InstantaneIndex> Instantane_;
+};
+
 class IndexDuParcours {
   public:
     // Chemin : la base ; Racine : celle du parcours, un chemin absolu ; Jour et Debut : ceux du
@@ -27,8 +46,8 @@ class IndexDuParcours {
 
     // Attend la lecture ; rien quand la base ne peut pas servir.
     std::shared_ptr<const InstantaneIndex> Instantane();
-    // Sans attendre : rien tant qu'elle n'est pas faite.
-    std::shared_ptr<const InstantaneIndex> InstantaneSiLu();
+    // Le même, pris sans attendre par qui le voudra.
+    std::shared_ptr<const InstantaneAVenir> AVenir() const { return AVenir_; }
     // Ce qu'un lot a appris, écrit avec d'autres quand il y en a assez.
     void Noter(NotesDuDossier&& Notes);
     // Écrit ce qui reste et attend que ce soit fait.
@@ -47,6 +66,7 @@ class IndexDuParcours {
     bool Fini_ = false;
     bool Abandon_ = false;
     std::shared_ptr<const InstantaneIndex> Instantane_;
+    const std::shared_ptr<InstantaneAVenir> AVenir_ = std::make_shared<InstantaneAVenir>();
     NotesIndex EnAttente_;
     std::size_t FichiersEnAttente_ = 0;
     std::thread Fil_;  // en dernier : il démarre quand tout le reste est prêt

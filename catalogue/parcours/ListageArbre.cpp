@@ -28,12 +28,12 @@ void DonnerTexte(const DecodageNoms& Noms, EntreeDossier& E, std::string& Tampon
 }
 
 // Un dossier à lister : le fil qui le prend l'ouvre, le lit, garde ses images, trie, et, si
-// l'index est déjà lu, date celles qu'il connaît, le dossier encore ouvert.
+// l'index est lu à ce moment, date celles qu'il connaît, le dossier encore ouvert.
 class ListageDUnDossier : public Travail {
   public:
     ListageDUnDossier(std::uint32_t ALister, std::string Chemin, CheminDeDescente Descente,
                       FormatsRetenus Retenus, bool AvecAnnexes,
-                      std::shared_ptr<const InstantaneIndex> Index)
+                      std::shared_ptr<const InstantaneAVenir> Index)
         : Dossier(ALister),
           Chemin_(std::move(Chemin)),
           Descente_(std::move(Descente)),
@@ -79,8 +79,8 @@ class ListageDUnDossier : public Travail {
         TrierParNom(
             Images, [](const ImageListee& Image) { return Image.Entree.TexteDuNom(); },
             [&Outils](std::string_view Nom) { return Outils.Collateur.Cle(Nom); });
-        if (Index_ && Contenu.Flux)
-            Connues = ConnuesDansLIndex(Contenu.Descripteur(), Chemin_, Images, *Index_, Notes);
+        if (const auto Lu = Index_ ? Index_->SiLu() : nullptr; Lu && Contenu.Flux)
+            Connues = ConnuesDansLIndex(Contenu.Descripteur(), Chemin_, Images, *Lu, Notes);
         Contenu.Flux.reset();
         Complet = true;
     }
@@ -90,7 +90,7 @@ class ListageDUnDossier : public Travail {
     const CheminDeDescente Descente_;
     const FormatsRetenus Retenus_;
     const bool AvecAnnexes_;
-    const std::shared_ptr<const InstantaneIndex> Index_;
+    const std::shared_ptr<const InstantaneAVenir> Index_;
 };
 
 }  // namespace
@@ -112,7 +112,7 @@ void ListerArbre(ArbreEnMemoire& Arbre, ReserveDeFils& Reserve, FormatsRetenus R
             IndexDuParcours* const Index = IndexOuvert ? IndexOuvert() : nullptr;
             EnCours.push_back(std::make_shared<ListageDUnDossier>(
                 Dossier, Arbre.Chemin(Dossier), Arbre.DescenteVers(Dossier), Retenus, AvecAnnexes,
-                Index ? Index->InstantaneSiLu() : nullptr));
+                Index ? Index->AVenir() : nullptr));
             Reserve.Soumettre(EnCours.back());
         }
         bool UnRange = false;
