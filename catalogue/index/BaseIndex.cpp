@@ -202,18 +202,29 @@ bool EstUneLigne(sqlite3_stmt* Ligne) {
 // Les entrées d'un dossier après ce parcours : celles de la base que le parcours n'a pas
 // remplacées, leur date de vue refaite si le parcours les a servies, puis les nouvelles ;
 // celles qu'on n'a pas vues depuis 180 jours s'en vont.
-std::vector<EntreeNommee> Fusionner(const EntreesDuDossier& Anciennes, const NotesDuDossier& Notes,
-                                    std::int64_t Jour) {
+std::vector<EntreeNommee> Fusionner(const EntreesDuDossier& Anciennes,
+                                    std::span<const NotesDuDossier> Suite, std::int64_t Jour) {
+    std::size_t NombreDeNouvelles = 0;
+    std::size_t NombreDeRevues = 0;
+    for (const NotesDuDossier& Notes : Suite) {
+        NombreDeNouvelles += Notes.Nouvelles.size();
+        NombreDeRevues += Notes.Revues.size();
+    }
     std::vector<EntreeNommee> Resultat;
-    Resultat.reserve(Anciennes.Entrees().size() + Notes.Nouvelles.size());
-    for (const NotesDuDossier::Nouvelle& N : Notes.Nouvelles) Resultat.push_back({N.Nom, N.Entree});
+    Resultat.reserve(Anciennes.Entrees().size() + NombreDeNouvelles);
+    for (const NotesDuDossier& Notes : Suite)
+        for (const NotesDuDossier::Nouvelle& N : Notes.Nouvelles)
+            Resultat.push_back({N.Nom, N.Entree});
     const auto ParNom = [](const EntreeNommee& A, const EntreeNommee& B) { return A.Nom < B.Nom; };
     std::sort(Resultat.begin(), Resultat.end(), ParNom);
     Resultat.erase(
         std::unique(Resultat.begin(), Resultat.end(),
                     [](const EntreeNommee& A, const EntreeNommee& B) { return A.Nom == B.Nom; }),
         Resultat.end());
-    std::vector<std::string_view> Revues(Notes.Revues.begin(), Notes.Revues.end());
+    std::vector<std::string_view> Revues;
+    Revues.reserve(NombreDeRevues);
+    for (const NotesDuDossier& Notes : Suite)
+        Revues.insert(Revues.end(), Notes.Revues.begin(), Notes.Revues.end());
     std::sort(Revues.begin(), Revues.end());
     const std::size_t Nouvelles = Resultat.size();
     for (EntreeNommee Ancienne : Anciennes.Entrees()) {
@@ -235,9 +246,13 @@ std::vector<EntreeNommee> Fusionner(const EntreesDuDossier& Anciennes, const Not
 }
 
 // Relue dans la transaction : un autre parcours a pu écrire ce dossier depuis l'instantané.
-bool EcrireLeDossier(const NotesDuDossier& Notes, std::int64_t Revision, std::int64_t Jour,
-                     sqlite3_stmt* Lecture, sqlite3_stmt* Nouvelle, sqlite3_stmt* Vide) {
-    if (Notes.Vides()) return true;
+// Suite : les notes de lots qui se suivent, toutes de ce dossier.
+bool EcrireLeDossier(std::span<const NotesDuDossier> Suite, std::int64_t Revision,
+                     std::int64_t Jour, sqlite3_stmt* Lecture, sqlite3_stmt* Nouvelle,
+                     sqlite3_stmt* Vide) {
+    if (std::all_of(Suite.begin(), Suite.end(), [](const NotesDuDossier& N) { return N.Vides(); }))
+        return true;
+    const NotesDuDossier& Notes = Suite.front();
     sqlite3_reset(Lecture);
     LierBlob(Lecture, 1, Notes.Dossier);
     sqlite3_bind_int64(Lecture, 2, Revision);
@@ -255,7 +270,7 @@ bool EcrireLeDossier(const NotesDuDossier& Notes, std::int64_t Revision, std::in
     const EntreesDuDossier Anciennes =
         Valeur.empty() ? EntreesDuDossier{}
                        : EntreesDeLaLigne(Notes.Dossier, Revision, Valeur, Controle);
-    const std::vector<EntreeNommee> Entrees = Fusionner(Anciennes, Notes, Jour);
+    const std::vector<EntreeNommee> Entrees = Fusionner(Anciennes, Suite, Jour);
     if (Entrees.empty()) {
         sqlite3_reset(Vide);
         LierBlob(Vide, 1, Notes.Dossier);
@@ -353,9 +368,10 @@ int BaseIndex::EcrireUneFois(const NotesIndex& Notes, std::int64_t Jour) {
     const Requete Nouvelle = Preparer(Base_, Insertion);
     const Requete Vide = Preparer(Base_, Retrait);
     bool Reussi = Lecture && Nouvelle && Vide;
-    for (std::size_t I = 0; Reussi && I < Notes.Dossiers.size(); ++I)
-        Reussi = EcrireLeDossier(Notes.Dossiers[I], Revision, Jour, Lecture.get(), Nouvelle.get(),
-                                 Vide.get());
+    for (const std::span<const NotesDuDossier> Suite : Notes.ParDossier()) {
+        if (!Reussi) break;
+        Reussi = EcrireLeDossier(Suite, Revision, Jour, Lecture.get(), Nouvelle.get(), Vide.get());
+    }
     if (Reussi && Purger) {
         const Requete Anciens = Preparer(Base_, Purge);
         Reussi = Anciens != nullptr;

@@ -86,7 +86,6 @@ void IndexDuParcours::Travailler() {
             FichiersEnAttente_ = 0;
             Dernier = Fini_;
         }
-        Paquet.Regrouper();
         // Le dernier passage écrit même sans notes : l'entretien du jour s'y fait.
         if (Base && (Dernier || !Paquet.Vides())) Base->Ecrire(Paquet, Jour_);
         if (Dernier) return;

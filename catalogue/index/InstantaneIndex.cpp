@@ -9,19 +9,15 @@ void NotesIndex::Prendre(NotesDuDossier&& DuLot) {
     if (!DuLot.Vides()) Dossiers.push_back(std::move(DuLot));
 }
 
-void NotesIndex::Regrouper() {
-    std::vector<NotesDuDossier> Regroupees;
-    for (NotesDuDossier& Notes : Dossiers) {
-        if (Regroupees.empty() || Regroupees.back().Dossier != Notes.Dossier) {
-            Regroupees.push_back(std::move(Notes));
-            continue;
-        }
-        NotesDuDossier& Dernier = Regroupees.back();
-        std::move(Notes.Nouvelles.begin(), Notes.Nouvelles.end(),
-                  std::back_inserter(Dernier.Nouvelles));
-        std::move(Notes.Revues.begin(), Notes.Revues.end(), std::back_inserter(Dernier.Revues));
+std::vector<std::span<const NotesDuDossier>> NotesIndex::ParDossier() const {
+    std::vector<std::span<const NotesDuDossier>> Suites;
+    for (std::size_t Debut = 0; Debut < Dossiers.size();) {
+        std::size_t Fin = Debut + 1;
+        while (Fin < Dossiers.size() && Dossiers[Fin].Dossier == Dossiers[Debut].Dossier) ++Fin;
+        Suites.emplace_back(Dossiers.data() + Debut, Fin - Debut);
+        Debut = Fin;
     }
-    Dossiers = std::move(Regroupees);
+    return Suites;
 }
 
 bool NotesIndex::Vides() const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,16 +29,16 @@ struct NotesDuDossier {
     bool Vides() const { return Nouvelles.empty() && Revues.empty(); }
 };
 
-// Les notes de chaque dossier, dans l'ordre du parcours : un dossier y est une fois par lot
-// jusqu'à Regrouper.
+// Les notes de chaque dossier, dans l'ordre du parcours : un dossier y est une fois par lot.
 struct NotesIndex {
     std::vector<NotesDuDossier> Dossiers;
 
     // Celles d'un lot, mises au bout telles quelles : le fil appelant n'y passe rien en revue.
     void Prendre(NotesDuDossier&& DuLot);
-    // Les notes d'un même dossier, venues de lots qui se suivent, en une seule (sur le fil de
-    // l'index, avant d'écrire).
-    void Regrouper();
+    // Les suites de notes d'un même dossier, venues de lots qui se suivent, dans l'ordre. Le
+    // fil de l'index les lit en place : les regrouper déplacerait toutes les notes dans de la
+    // mémoire neuve, pendant que les fils lisent les images.
+    std::vector<std::span<const NotesDuDossier>> ParDossier() const;
     bool Vides() const;
 };
 

@@ -211,3 +211,29 @@ TEST_F(EcrituresSuccessives, SeulsLesDossiersSousLaRacineSontLus) {
 }
 
 }  // namespace
+
+// Les lots d'un même dossier, puis d'un autre, puis encore du premier, écrits d'un coup : chaque
+// suite de lots est fusionnée à la ligne du dossier, rien ne se perd entre les lots.
+TEST_F(EcrituresSuccessives, LesLotsQuiSeSuiventSontFusionnesEnsemble) {
+    using Liste = std::vector<std::string>;
+    const std::int64_t Jour = 20000;
+    Ecrire(Jour, "/photos/a", {{"0.jpg", Entree(10, {}, Jour)}, {"9.jpg", Entree(19, {}, Jour)}});
+    const auto Base = catalogue::BaseIndex::Ouvrir(Chemin);
+    ASSERT_TRUE(Base);
+    catalogue::NotesIndex Notes;
+    Notes.Prendre({"/photos/a", {{"2.jpg", Entree(2, {}, Jour + 1)}}, {}});
+    Notes.Prendre({"/photos/a", {{"1.jpg", Entree(1, {}, Jour + 1)}}, {"9.jpg"}});
+    Notes.Prendre({"/photos/b", {{"5.jpg", Entree(5, {}, Jour + 1)}}, {}});
+    Notes.Prendre({"/photos/a", {{"3.jpg", Entree(3, {}, Jour + 1)}}, {}});
+    Base->Ecrire(Notes, Jour + 1);
+    EXPECT_EQ(Noms(Jour + 1, "/photos/a"), (Liste{"0.jpg", "1.jpg", "2.jpg", "3.jpg", "9.jpg"}));
+    EXPECT_EQ(Noms(Jour + 1, "/photos/b"), (Liste{"5.jpg"}));
+    // 9.jpg, revue par le deuxième lot, a sa date de vue refaite ; 0.jpg garde la sienne.
+    const auto Apres = Lire(Jour + 1);
+    ASSERT_TRUE(Apres);
+    const EntreesDuDossier DeA = Apres->DuDossier("/photos/a");
+    ASSERT_NE(DeA.Chercher("9.jpg"), nullptr);
+    ASSERT_NE(DeA.Chercher("0.jpg"), nullptr);
+    EXPECT_EQ(DeA.Chercher("9.jpg")->Vu, Jour + 1);
+    EXPECT_EQ(DeA.Chercher("0.jpg")->Vu, Jour);
+}
