@@ -346,18 +346,41 @@ std::string_view FinAjoutee(Morceaux Texte) {
     return FinDeLigne;
 }
 
+std::string Joindre(Morceaux Suite) {
+    std::string Joint;
+    Joint.reserve(static_cast<std::size_t>(TailleTotale(Suite)));
+    for (const std::string_view Morceau : Suite) Joint += Morceau;
+    return Joint;
+}
+
+// Les octets du fichier pour ce texte CSV, en morceaux. En UTF-8 : la marque, le texte tel
+// quel (les octets des noms, même invalides), puis la fin ajoutée, sans rien recopier. Dans un
+// autre jeu : le texte converti, d'un seul tenant, gardé dans Converti.
+std::vector<std::string_view> OctetsDuFichierCSV(Morceaux Texte, const std::string& Jeu,
+                                                 std::string& Converti) {
+    const std::string_view Fin = FinAjoutee(Texte);
+    if (!EstJeuUtf8(Jeu)) {
+        // La conversion veut un texte d'un seul tenant : joint s'il est en plusieurs morceaux.
+        Converti = Texte.size() == 1 ? ConvertirDepuisUtf8(Texte.front(), Fin, Jeu)
+                                     : ConvertirDepuisUtf8(Joindre(Texte), Fin, Jeu);
+        return {Converti};
+    }
+    std::vector<std::string_view> Fichier;
+    Fichier.reserve(Texte.size() + 2);
+    Fichier.push_back(MarqueUTF8);
+    Fichier.insert(Fichier.end(), Texte.begin(), Texte.end());
+    Fichier.push_back(Fin);
+    return Fichier;
+}
+
 }  // namespace
 
 std::string EncoderTexteCSV(std::string_view TexteCSV, const std::string& JeuDeCaracteres) {
-    const std::string_view Fin = FinAjoutee(Morceaux(&TexteCSV, 1));
-    if (!EstJeuUtf8(JeuDeCaracteres)) return ConvertirDepuisUtf8(TexteCSV, Fin, JeuDeCaracteres);
-    // En UTF-8 les octets restent ceux des noms, même invalides.
-    std::string Sortie;
-    Sortie.reserve(MarqueUTF8.size() + TexteCSV.size() + Fin.size());
-    Sortie += MarqueUTF8;
-    Sortie += TexteCSV;
-    Sortie += Fin;
-    return Sortie;
+    std::string Converti;
+    const std::vector<std::string_view> Fichier =
+        OctetsDuFichierCSV(Morceaux(&TexteCSV, 1), JeuDeCaracteres, Converti);
+    // Converti : le texte d'un autre jeu, déjà d'un seul tenant.
+    return Converti.empty() ? Joindre(Fichier) : Converti;
 }
 
 void EcrireFichierCSV(const std::string& NomFichier, std::string_view TexteCSV) {
@@ -375,25 +398,8 @@ void EcrireFichierCSV(const std::string& NomFichier, Morceaux Texte) {
 
 void EcrireFichierCSV(const std::string& NomFichier, Morceaux Texte,
                       const std::string& JeuDeCaracteres) {
-    const std::string_view Fin = FinAjoutee(Texte);
-    if (!EstJeuUtf8(JeuDeCaracteres)) {
-        // La conversion veut un texte d'un seul tenant : joint s'il est en plusieurs morceaux.
-        std::string Joint;
-        if (Texte.size() > 1) {
-            Joint.reserve(static_cast<std::size_t>(TailleTotale(Texte)));
-            for (const std::string_view Morceau : Texte) Joint += Morceau;
-        }
-        const std::string_view Entier = Texte.size() == 1 ? Texte.front() : Joint;
-        EcrireFichierAtomique(NomFichier, ConvertirDepuisUtf8(Entier, Fin, JeuDeCaracteres));
-        return;
-    }
-    // En UTF-8 les octets restent ceux des noms, même invalides : le texte tel quel.
-    std::vector<std::string_view> Fichier;
-    Fichier.reserve(Texte.size() + 2);
-    Fichier.push_back(MarqueUTF8);
-    Fichier.insert(Fichier.end(), Texte.begin(), Texte.end());
-    Fichier.push_back(Fin);
-    EcrireFichierAtomique(NomFichier, Fichier);
+    std::string Converti;
+    EcrireFichierAtomique(NomFichier, OctetsDuFichierCSV(Texte, JeuDeCaracteres, Converti));
 }
 
 void EcrireFichierAtomique(const std::string& NomFichier, std::string_view Octets) {
