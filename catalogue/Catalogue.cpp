@@ -72,12 +72,11 @@ void EcrireArbre(const ArbreEnMemoire& Arbre, const NomCatalogue& Racine, Reserv
     const std::vector<std::uint32_t> Ordre = Arbre.OrdreDuParcours();
     DatesDesImages Dates(Arbre, Ordre, std::move(Formes), Racine, RetenusPar(Options), Reserve,
                          Suivi, Options.AvantLectureImage, Options.Annexes, Index);
+    std::vector<NomCatalogue> Dossiers;
     for (const std::uint32_t Indice : Ordre) {
         VerifierArret(Suivi);
         const DossierEnMemoire& Dossier = Arbre.Dossier(Indice);
-        const std::vector<NomCatalogue> Dossiers = Arbre.DossiersVers(Indice);
-        const DossierCatalogue Courant{static_cast<int>(Dossier.Niveau),
-                                       Indice == 0 ? Racine : Arbre.Vu(Dossier.Nom), Dossiers};
+        const DossierCatalogue Courant = Arbre.VuDuDossier(Indice, Racine, Dossiers);
         for (SortieCatalogue* Sortie : Sorties) Sortie->Dossier(Courant);
         for (std::uint64_t Rendues = 0; Rendues < Dossier.NombreImages;) {
             LignesDUnLot Lot = Dates.Suivant();

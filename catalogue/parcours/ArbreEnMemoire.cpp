@@ -65,10 +65,12 @@ std::string_view ArbreEnMemoire::Texte(const NomEnMemoire& Nom) const {
     return {Octets(Nom) + Nom.Longueur + 1, Nom.LongueurTexte};
 }
 
-std::vector<NomCatalogue> ArbreEnMemoire::DossiersVers(std::uint32_t Dossier) const {
-    std::vector<NomCatalogue> Noms;
-    for (const std::uint32_t I : Ascendance(Dossier)) Noms.push_back(Vu(Dossiers_[I].Nom));
-    return Noms;
+DossierCatalogue ArbreEnMemoire::VuDuDossier(std::uint32_t Dossier, const NomCatalogue& Racine,
+                                             std::vector<NomCatalogue>& Dossiers) const {
+    Dossiers.clear();
+    for (const std::uint32_t I : Ascendance(Dossier)) Dossiers.push_back(Vu(Dossiers_[I].Nom));
+    const DossierEnMemoire& Lui = Dossiers_[Dossier];
+    return {static_cast<int>(Lui.Niveau), Dossier == 0 ? Racine : Vu(Lui.Nom), Dossiers};
 }
 
 std::vector<std::uint32_t> ArbreEnMemoire::Ascendance(std::uint32_t Dossier) const {

@@ -82,8 +82,11 @@ class ArbreEnMemoire {
     NomCatalogue Vu(const NomEnMemoire& Nom) const {
         return {std::string_view(Octets(Nom), Nom.Longueur), Texte(Nom)};
     }
-    // Les noms des dossiers sous la racine jusqu'à celui-ci compris ; rien pour la racine.
-    std::vector<NomCatalogue> DossiersVers(std::uint32_t Dossier) const;
+    // Un dossier tel que les sorties le voient : son niveau, son nom (Racine pour la racine,
+    // dont l'arbre ne garde pas le nom) et, mis dans Dossiers que la vue montre, les noms des
+    // dossiers sous la racine jusqu'à lui compris.
+    DossierCatalogue VuDuDossier(std::uint32_t Dossier, const NomCatalogue& Racine,
+                                 std::vector<NomCatalogue>& Dossiers) const;
 
     std::string Chemin(std::uint32_t Dossier) const;
     // Dossiers listés de la racine au contenant de ce dossier.

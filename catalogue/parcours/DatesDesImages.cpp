@@ -54,9 +54,9 @@ Descripteur OuvrirLeDossier(const std::string& Chemin, const OutilsDeLecture& Ou
 // de l'arbre.
 class DossierDuLot {
   public:
-    DossierDuLot(int Niveau, const NomCatalogue& Nom, const std::vector<NomCatalogue>& Dossiers) {
-        std::size_t Taille = Nom.Octets.size() + Nom.Texte.size();
-        for (const NomCatalogue& D : Dossiers) Taille += D.Octets.size() + D.Texte.size();
+    explicit DossierDuLot(const DossierCatalogue& Vu) {
+        std::size_t Taille = Vu.Nom.Octets.size() + Vu.Nom.Texte.size();
+        for (const NomCatalogue& D : Vu.Dossiers) Taille += D.Octets.size() + D.Texte.size();
         // Toute la place d'un coup : les vues restent valides pendant la copie.
         Noms_.reserve(Taille);
         const auto Copier = [this](const NomCatalogue& N) {
@@ -66,10 +66,10 @@ class DossierDuLot {
             return NomCatalogue{{Debut, N.Octets.size()},
                                 {Debut + N.Octets.size(), N.Texte.size()}};
         };
-        const NomCatalogue Lui = Copier(Nom);
-        Dossiers_.reserve(Dossiers.size());
-        for (const NomCatalogue& D : Dossiers) Dossiers_.push_back(Copier(D));
-        Vue_ = {Niveau, Lui, Dossiers_};
+        const NomCatalogue Lui = Copier(Vu.Nom);
+        Dossiers_.reserve(Vu.Dossiers.size());
+        for (const NomCatalogue& D : Vu.Dossiers) Dossiers_.push_back(Copier(D));
+        Vue_ = {Vu.Niveau, Lui, Dossiers_};
     }
     DossierDuLot(const DossierDuLot&) = delete;
     DossierDuLot& operator=(const DossierDuLot&) = delete;
@@ -418,9 +418,9 @@ std::shared_ptr<LotDImages> DatesDesImages::LotSuivant(std::size_t Permis) {
         }
         if (ProchaineImage_ == 0) {
             CheminDuDossier_ = Arbre_.Chemin(Indice);
-            DossierDuLot_ = std::make_shared<const DossierDuLot>(
-                static_cast<int>(Dossier.Niveau), Indice == 0 ? Racine_ : Arbre_.Vu(Dossier.Nom),
-                Arbre_.DossiersVers(Indice));
+            std::vector<NomCatalogue> Dossiers;
+            DossierDuLot_ =
+                std::make_shared<const DossierDuLot>(Arbre_.VuDuDossier(Indice, Racine_, Dossiers));
             DossierConnu_ =
                 Dossier.Connues
                     ? Dossier.Connues->Nombre * 2 >= Dossier.NombreImages
