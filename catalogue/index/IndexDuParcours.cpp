@@ -35,7 +35,7 @@ IndexDuParcours::~IndexDuParcours() {
 std::shared_ptr<const InstantaneIndex> IndexDuParcours::Instantane() {
     std::unique_lock Garde(Verrou_);
     Signal_.wait(Garde, [this] { return Lu_; });
-    return Instantane_;
+    return AVenir_->SiLu();
 }
 
 void IndexDuParcours::Noter(NotesDuDossier&& Notes) {
@@ -67,8 +67,7 @@ void IndexDuParcours::Travailler() {
         Base ? Base->LireSous(Racine_, Jour_, Debut_) : nullptr;
     {
         const std::lock_guard Garde(Verrou_);
-        AVenir_->Donner(Lu);
-        Instantane_ = std::move(Lu);
+        AVenir_->Donner(std::move(Lu));
         Lu_ = true;
     }
     Signal_.notify_all();

@@ -65,7 +65,6 @@ class IndexDuParcours {
     bool Lu_ = false;
     bool Fini_ = false;
     bool Abandon_ = false;
-    std::shared_ptr<const InstantaneIndex> Instantane_;
     const std::shared_ptr<InstantaneAVenir> AVenir_ = std::make_shared<InstantaneAVenir>();
     NotesIndex EnAttente_;
     std::size_t FichiersEnAttente_ = 0;
