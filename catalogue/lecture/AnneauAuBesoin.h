@@ -3,7 +3,9 @@
 // partagées avec le noyau par anneau).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "catalogue/systeme/AnneauES.h"
 
@@ -26,6 +28,13 @@ class AnneauAuBesoin {
     // Seulement après un test vrai.
     AnneauES& operator*() const { return *Anneau_; }
     AnneauES* operator->() const { return Anneau_.get(); }
+    // Les attentes de l'anneau jusqu'ici (0 s'il n'est pas encore monté) ; rien quand le fil
+    // n'a pas d'anneau, ni permis ni offert par le noyau.
+    std::optional<std::uint64_t> Attentes() const {
+        if (Anneau_) return Anneau_->Attentes();
+        if (AEssayer_) return 0;
+        return std::nullopt;
+    }
 
   private:
     unsigned Places_;

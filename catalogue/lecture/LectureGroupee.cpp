@@ -3,13 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <algorithm>
+
 namespace catalogue {
 
 LectureGroupee::LectureGroupee(AnneauES& Anneau, int Dossier, std::span<const ImageAOuvrir> Images,
-                               std::span<const std::size_t> Morceaux,
-                               std::vector<std::vector<std::uint8_t>>& Tampons)
+                               std::span<const std::size_t> Morceaux, TamponsDuGroupe& Tampons)
     : Anneau_(Anneau), Tampons_(Tampons), Images_(Images.size()) {
-    if (Tampons.size() < Images.size()) Tampons.resize(Images.size());
+    if (Tampons.Debuts.size() < Images.size()) Tampons.Debuts.resize(Images.size());
+    Tampons.Suites.Vider();
     // Seules les entrées listées ordinaires, ouvertes comme OuvrirPourLire le fait ; les
     // autres passent par le chemin ordinaire.
     std::vector<std::size_t> Ouvertes;
@@ -32,7 +34,7 @@ LectureGroupee::LectureGroupee(AnneauES& Anneau, int Dossier, std::span<const Im
         const std::size_t I = Ouvertes[K];
         Images_[I].Etat = *Ouvert.Etat;
         Images_[I].Fichier = Ouvert.Fichier.Liberer();
-        std::vector<std::uint8_t>& Tampon = Tampons[I];
+        std::vector<std::uint8_t>& Tampon = Tampons.Debuts[I];
         if (Tampon.size() < Morceaux[I]) Tampon.resize(Morceaux[I]);
         Anneau_.Lire(Images_[I].Fichier, std::span(Tampon).first(Morceaux[I]));
         Lues.push_back(I);
@@ -42,30 +44,31 @@ LectureGroupee::LectureGroupee(AnneauES& Anneau, int Dossier, std::span<const Im
     for (std::size_t K = 0; K < Lues.size(); ++K) {
         const std::size_t I = Lues[K];
         if (Octets[K] < 0) continue;
-        Images_[I].Octets =
-            std::span<const std::uint8_t>(Tampons[I]).first(static_cast<std::size_t>(Octets[K]));
+        Images_[I].Octets = std::span<const std::uint8_t>(Tampons.Debuts[I])
+                                .first(static_cast<std::size_t>(Octets[K]));
     }
 }
 
 void LectureGroupee::Prolonger(std::span<const std::size_t> Indices,
                                std::span<const std::size_t> Jusqua) {
     std::vector<std::size_t> Lues;
+    std::vector<std::span<std::uint8_t>> Places;
     for (std::size_t K = 0; K < Indices.size(); ++K) {
         const std::size_t I = Indices[K];
-        const std::size_t Deja = Images_[I].Octets.size();
-        if (Images_[I].Fichier < 0 || Jusqua[K] <= Deja) continue;
-        std::vector<std::uint8_t>& Tampon = Tampons_[I];
-        if (Tampon.size() < Jusqua[K]) Tampon.resize(Jusqua[K]);
-        Anneau_.Lire(Images_[I].Fichier, std::span(Tampon).subspan(Deja, Jusqua[K] - Deja));
+        const std::span<const std::uint8_t> Deja = Images_[I].Octets;
+        if (Images_[I].Fichier < 0 || Jusqua[K] <= Deja.size()) continue;
+        const std::span<std::uint8_t> Place = Tampons_.Suites.Prendre(Jusqua[K]);
+        std::copy(Deja.begin(), Deja.end(), Place.begin());
+        Anneau_.Lire(Images_[I].Fichier, Place.subspan(Deja.size()));
         Lues.push_back(I);
+        Places.push_back(Place);
     }
     if (Lues.empty()) return;
     const std::vector<int>& Octets = Anneau_.Executer();
     for (std::size_t K = 0; K < Lues.size(); ++K) {
         DebutLu& Image = Images_[Lues[K]];
         const std::size_t Suite = Octets[K] < 0 ? 0 : static_cast<std::size_t>(Octets[K]);
-        Image.Octets =
-            std::span<const std::uint8_t>(Tampons_[Lues[K]]).first(Image.Octets.size() + Suite);
+        Image.Octets = std::span<const std::uint8_t>(Places[K]).first(Image.Octets.size() + Suite);
     }
 }
 

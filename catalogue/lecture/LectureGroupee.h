@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/lecture/LectureAnticipee.h"
+#include "catalogue/lecture/TamponsDuGroupe.h"
 #include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/OuvertureFichier.h"
 
@@ -25,10 +26,10 @@ struct DebutLu {
 
 class LectureGroupee {
   public:
-    // Morceaux : octets à lire de chaque image. Les tampons servent d'un groupe à l'autre.
+    // Morceaux : octets à lire de chaque image. Les tampons servent d'un groupe à l'autre :
+    // ce que le groupe précédent y a lu ne vaut plus rien.
     LectureGroupee(AnneauES& Anneau, int Dossier, std::span<const ImageAOuvrir> Images,
-                   std::span<const std::size_t> Morceaux,
-                   std::vector<std::vector<std::uint8_t>>& Tampons);
+                   std::span<const std::size_t> Morceaux, TamponsDuGroupe& Tampons);
     // Les descripteurs encore ouverts sont fermés d'un coup.
     ~LectureGroupee();
     LectureGroupee(const LectureGroupee&) = delete;
@@ -37,12 +38,13 @@ class LectureGroupee {
     const DebutLu& operator[](std::size_t I) const { return Images_[I]; }
 
     // Lit d'un coup la suite du début de ces images ouvertes, jusqu'à Jusqua[K] octets depuis
-    // le début de l'image Indices[K] ; leurs Octets couvrent ensuite tout ce qui est lu.
+    // le début de l'image Indices[K] ; leurs Octets couvrent ensuite tout ce qui est lu,
+    // recopié avec la suite dans une place des suites.
     void Prolonger(std::span<const std::size_t> Indices, std::span<const std::size_t> Jusqua);
 
   private:
     AnneauES& Anneau_;
-    std::vector<std::vector<std::uint8_t>>& Tampons_;
+    TamponsDuGroupe& Tampons_;
     std::vector<DebutLu> Images_;
 };
 

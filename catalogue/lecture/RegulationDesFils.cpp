@@ -29,19 +29,26 @@ std::chrono::nanoseconds EnNanosecondes(const timeval& Duree) {
 
 }  // namespace
 
-ReleveDuFil ReleveDuFil::Maintenant() {
+ReleveDuFil ReleveDuFil::Maintenant(std::optional<std::uint64_t> AttentesDeLAnneau) {
     ReleveDuFil Releve;
     Releve.Instant = std::chrono::steady_clock::now();
+    Releve.AttentesDeLAnneau = AttentesDeLAnneau;
     rusage Usage{};
     if (getrusage(RUSAGE_THREAD, &Usage) == 0) {
         Releve.Processeur = EnNanosecondes(Usage.ru_utime) + EnNanosecondes(Usage.ru_stime);
         Releve.AttentesVolontaires = Usage.ru_nvcsw;
+        Releve.LecturesDuDisque = Usage.ru_inblock + Usage.ru_majflt;
     }
     return Releve;
 }
 
 double ReleveDuFil::OccupationDepuis(const ReleveDuFil& Debut) const {
     if (AttentesVolontaires == Debut.AttentesVolontaires) return 1;
+    // Sur un disque local, une requête qui attend passe par l'anneau ou par le disque ; à
+    // chaud, sur 8 cœurs, ces attentes sans elles faisaient lancer 16 fils au lieu de 8.
+    const bool AnneauSansAttente = AttentesDeLAnneau && Debut.AttentesDeLAnneau &&
+                                   *AttentesDeLAnneau == *Debut.AttentesDeLAnneau;
+    if (AnneauSansAttente && LecturesDuDisque == Debut.LecturesDuDisque) return 1;
     const auto Ecoule = std::chrono::duration<double>(Instant - Debut.Instant).count();
     const auto Calcul = std::chrono::duration<double>(Processeur - Debut.Processeur).count();
     if (Ecoule <= 0) return 1;

@@ -6,20 +6,29 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace catalogue {
 
-// Ce qu'un fil a fait jusqu'ici : temps écoulé, temps de processeur, attentes volontaires.
+// Ce qu'un fil a fait jusqu'ici : temps écoulé, temps de processeur, attentes volontaires,
+// lectures du disque et, pour un fil qui lit par l'anneau, les attentes de l'anneau.
 struct ReleveDuFil {
-    static ReleveDuFil Maintenant();
+    // AttentesDeLAnneau : celles de l'anneau du fil (AnneauAuBesoin::Attentes), rien pour un
+    // fil sans anneau.
+    static ReleveDuFil Maintenant(std::optional<std::uint64_t> AttentesDeLAnneau = std::nullopt);
 
     // Part du temps écoulé depuis Debut passée à calculer : 1 quand le fil n'a jamais
-    // attendu (il n'a été qu'interrompu, ou il attendait son tour de processeur).
+    // attendu (il n'a été qu'interrompu, ou il attendait son tour de processeur), ou quand,
+    // lisant par l'anneau, il n'a attendu ni l'anneau ni le disque : il n'attendait alors
+    // qu'un verrou (le tas, les pages de la mémoire), que davantage de fils allongeraient.
     double OccupationDepuis(const ReleveDuFil& Debut) const;
 
     std::chrono::steady_clock::time_point Instant;
     std::chrono::nanoseconds Processeur{0};
     long AttentesVolontaires = 0;
+    long LecturesDuDisque = 0;  // blocs lus et fautes majeures
+    std::optional<std::uint64_t> AttentesDeLAnneau;
 };
 
 class RegulationDesFils {

@@ -66,9 +66,9 @@ void Travail::Executer(OutilsDeLecture& Outils) noexcept {
 }
 
 double ReserveDeFils::ExecuterEtMesurer(Travail& T, OutilsDeLecture& Outils) {
-    const ReleveDuFil Debut = ReleveDuFil::Maintenant();
+    const ReleveDuFil Debut = ReleveDuFil::Maintenant(Outils.Anneau.Attentes());
     T.Executer(Outils);
-    return ReleveDuFil::Maintenant().OccupationDepuis(Debut);
+    return ReleveDuFil::Maintenant(Outils.Anneau.Attentes()).OccupationDepuis(Debut);
 }
 
 // Aucun fil ici : un parcours sans travail n'en paie aucun.

@@ -15,6 +15,7 @@
 #include "catalogue/entetes/LecteurEnTete.h"
 #include "catalogue/lecture/AnneauAuBesoin.h"
 #include "catalogue/lecture/PolitiqueDesFils.h"
+#include "catalogue/lecture/TamponsDuGroupe.h"
 #include "catalogue/systeme/Collation.h"
 #include "catalogue/systeme/DecodageNoms.h"
 
@@ -46,7 +47,7 @@ class OutilsDeLecture {
     DecodageNoms Noms;
     CollateurDuFil Collateur;  // les clés de tri des noms que ce fil liste
     AnneauAuBesoin Anneau;     // faux : une requête à la fois
-    std::vector<std::vector<std::uint8_t>> TamponsDuGroupe;
+    TamponsDuGroupe TamponsDesGroupes;
 
   private:
     const std::atomic<bool>* ArretDemande_;

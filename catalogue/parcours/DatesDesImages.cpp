@@ -290,7 +290,7 @@ class LotDImages : public Travail {
             for (std::size_t K = 0; K < Nombre; ++K)
                 Morceaux.push_back(MorceauDe(ALire_[Debut + K].Format));
             LectureGroupee Lus(*Outils.Anneau, Dossier, std::span(ALire_).subspan(Debut, Nombre),
-                               Morceaux, Outils.TamponsDuGroupe);
+                               Morceaux, Outils.TamponsDesGroupes);
             AProlonger.Vider();
             for (std::size_t K = 0; K < Nombre; ++K) {
                 if (Outils.Arreter()) return false;

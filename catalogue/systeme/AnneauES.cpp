@@ -101,9 +101,12 @@ const std::vector<int>& AnneauES::Executer() {
     Resultats_.assign(Total, -ECANCELED);
     Preparees_ = 0;
     unsigned Recues = 0;
+    bool Attendre = false;
     while (Recues < Total) {
-        // liburing soumet ce que le noyau n'a pas encore pris, et n'attend que si tout l'est.
-        const int Soumises = io_uring_submit_and_wait(Anneau_.get(), Total - Recues);
+        // D'abord sans attendre : à chaud, tout finit pendant la soumission. Ensuite, liburing
+        // soumet ce que le noyau n'a pas encore pris, et n'attend que si tout l'est.
+        const int Soumises = Attendre ? io_uring_submit_and_wait(Anneau_.get(), Total - Recues)
+                                      : io_uring_submit(Anneau_.get());
         if (Soumises < 0 && Soumises != -EINTR && Soumises != -EAGAIN && Soumises != -EBUSY) {
             // Des requêtes déjà soumises écriraient encore dans les tampons de l'appelant.
             throw std::system_error(-Soumises, std::generic_category(), "io_uring_submit_and_wait");
@@ -117,6 +120,10 @@ const std::vector<int>& AnneauES::Executer() {
         }
         io_uring_cq_advance(Anneau_.get(), Vues);
         Recues += Vues;
+        if (Recues < Total && !Attendre) {
+            Attendre = true;
+            ++Attentes_;
+        }
     }
     return Resultats_;
 }

@@ -37,6 +37,9 @@ class AnneauES {
     // Soumet les requêtes préparées et attend leur fin ; un résultat par requête, dans leur
     // ordre : ce que l'appel système aurait rendu, ou -errno.
     const std::vector<int>& Executer();
+    // Appels d'Executer qui ont dû attendre le noyau : à chaud, chaque requête finit pendant
+    // sa soumission ; une requête qui attend le disque ou un tube se voit ici.
+    std::uint64_t Attentes() const { return Attentes_; }
 
   private:
     // Défait l'anneau (io_uring_queue_exit) puis rend sa mémoire.
@@ -51,6 +54,7 @@ class AnneauES {
     unsigned Places_ = 0;
     unsigned Preparees_ = 0;  // pas encore soumises
     std::vector<int> Resultats_;
+    std::uint64_t Attentes_ = 0;
 };
 
 }  // namespace catalogue

@@ -12,16 +12,19 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/lecture/DateImage.h"
 #include "catalogue/lecture/LectureGroupee.h"
 #include "catalogue/lecture/PolitiqueDesFils.h"
+#include "catalogue/lecture/TamponsDuGroupe.h"
 #include "catalogue/systeme/AnneauES.h"
 #include "catalogue/systeme/Descripteur.h"
 #include "outils/DossierTemporaire.h"
@@ -164,7 +167,7 @@ TEST_F(Anneau, GroupeOuvreLesFichiersOrdinairesEtPoursuit) {
                                               {"court.jpg", DT_REG},
                                               {"vide.jpg", DT_REG}};
     const std::vector<std::size_t> Morceaux(Images.size(), 4096);
-    std::vector<std::vector<std::uint8_t>> Tampons;
+    catalogue::TamponsDuGroupe Tampons;
     catalogue::LectureGroupee Groupe(*Anneau_, Dossier_.Valeur(), Images, Morceaux, Tampons);
     EXPECT_EQ(Texte(Groupe[0].Octets), Long.substr(0, 4096));
     EXPECT_EQ(Groupe[1].Fichier, -1);
@@ -183,6 +186,65 @@ TEST_F(Anneau, GroupeOuvreLesFichiersOrdinairesEtPoursuit) {
     EXPECT_EQ(std::string(Suite.data(), Suite.size()), Long.substr(10000, 4));
 }
 
+// Les suites d'un groupe : plusieurs tours pour une même image, des images qui remplissent
+// plus d'un bloc, puis un second groupe sur les mêmes tampons : chacune garde ses octets.
+TEST_F(Anneau, SuitesDeChaqueImageGardeesSansSeMeler) {
+    std::vector<std::string> Contenus;
+    std::vector<std::string> Noms;
+    for (int I = 0; I < 8; ++I) {
+        std::string Contenu;
+        while (Contenu.size() < 70000)
+            Contenu += std::to_string(I) + ':' + std::to_string(Contenu.size()) + ';';
+        Noms.push_back("image" + std::to_string(I) + ".jpg");
+        Temp.CreerFichier(Noms.back(), Contenu);
+        Contenus.push_back(std::move(Contenu));
+    }
+    std::vector<ImageAOuvrir> Images;
+    for (const std::string& Nom : Noms) Images.push_back({Nom.c_str(), DT_REG});
+    const std::vector<std::size_t> Morceaux(Images.size(), 4096);
+    catalogue::TamponsDuGroupe Tampons;
+    for (int Groupe = 0; Groupe < 2; ++Groupe) {
+        catalogue::LectureGroupee Lus(*Anneau_, Dossier_.Valeur(), Images, Morceaux, Tampons);
+        // Toutes à 40 000 octets (plus d'un bloc à elles toutes), puis une sur deux à 65 536.
+        std::vector<std::size_t> Toutes, Jusqua40;
+        for (std::size_t K = 0; K < Images.size(); ++K) {
+            Toutes.push_back(K);
+            Jusqua40.push_back(40000 + 100 * K);
+        }
+        Lus.Prolonger(Toutes, Jusqua40);
+        const std::vector<std::size_t> Paires = {0, 2, 4, 6}, Jusqua64(4, 65536);
+        Lus.Prolonger(Paires, Jusqua64);
+        for (std::size_t K = 0; K < Images.size(); ++K) {
+            const std::size_t Attendus = K % 2 == 0 ? 65536 : 40000 + 100 * K;
+            EXPECT_EQ(Texte(Lus[K].Octets), Contenus[K].substr(0, Attendus))
+                << "groupe " << Groupe << ", image " << K;
+        }
+    }
+}
+
+// Une requête qui attend (un tube encore vide) se voit dans les attentes de l'anneau ; une
+// lecture d'un fichier en cache finit pendant sa soumission.
+TEST_F(Anneau, AttentesSeulementQuandUneRequeteAttend) {
+    Temp.CreerFichier("a", "contenu");
+    const Descripteur Fichier(openat(Dossier_.Valeur(), "a", O_RDONLY | O_CLOEXEC));
+    std::vector<std::uint8_t> Tampon(64);
+    Anneau_->Lire(Fichier.Valeur(), Tampon);
+    EXPECT_EQ(Anneau_->Executer(), (std::vector<int>{7}));
+    EXPECT_EQ(Anneau_->Attentes(), 0u);
+
+    std::array<int, 2> Tube{};
+    ASSERT_EQ(pipe2(Tube.data(), O_CLOEXEC), 0);
+    const Descripteur Lecture(Tube[0]), Ecriture(Tube[1]);
+    std::thread Ecrivain([&Ecriture] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_EQ(write(Ecriture.Valeur(), "tard", 4), 4);
+    });
+    Anneau_->Lire(Lecture.Valeur(), Tampon);
+    EXPECT_EQ(Anneau_->Executer(), (std::vector<int>{4}));
+    Ecrivain.join();
+    EXPECT_EQ(Anneau_->Attentes(), 1u);
+}
+
 // Un tube à la place d'une entrée listée ordinaire : ouvert sans bloquer, jamais lu ; un lien
 // à sa place ne s'ouvre pas.
 TEST_F(Anneau, GroupeNeLitQueDesFichiersOrdinaires) {
@@ -194,7 +256,7 @@ TEST_F(Anneau, GroupeNeLitQueDesFichiersOrdinaires) {
     const std::vector<ImageAOuvrir> Images = {
         {"tube.jpg", DT_REG}, {"lien.jpg", DT_REG}, {"a.jpg", DT_REG}};
     const std::vector<std::size_t> Morceaux(Images.size(), 4096);
-    std::vector<std::vector<std::uint8_t>> Tampons;
+    catalogue::TamponsDuGroupe Tampons;
     const catalogue::LectureGroupee Groupe(*Anneau_, Dossier_.Valeur(), Images, Morceaux, Tampons);
     EXPECT_EQ(Groupe[0].Fichier, -1);
     EXPECT_EQ(Groupe[1].Fichier, -1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -78,6 +80,42 @@ TEST(RegulationDesFils, ReleveDistingueAttenteEtCalcul) {
     volatile unsigned Somme = 0;
     for (unsigned I = 0; I < 1000; ++I) Somme = Somme + I;
     EXPECT_EQ(catalogue::ReleveDuFil::Maintenant().OccupationDepuis(Calcul), 1.0);
+}
+
+// Un fil qui lit par l'anneau et qui a attendu sans que l'anneau attende ni que le disque
+// soit lu n'attendait qu'un verrou : il compte pour plein. Sans anneau, ou quand l'anneau
+// ou le disque ont attendu, son temps de calcul fait son occupation.
+TEST(RegulationDesFils, AttenteSansRequeteQuandLAnneauNAPasAttendu) {
+    struct Cas {
+        const char* Nom;
+        std::optional<std::uint64_t> AnneauAvant, AnneauApres;
+        long DisqueAvant, DisqueApres;
+        long AttentesAvant, AttentesApres;
+        bool Plein;
+    };
+    const Cas Table[] = {
+        {"anneau sans attente", 3, 3, 10, 10, 5, 9, true},
+        {"anneau qui attend", 3, 4, 10, 10, 5, 9, false},
+        {"disque lu", 3, 3, 10, 12, 5, 9, false},
+        {"sans anneau", std::nullopt, std::nullopt, 10, 10, 5, 9, false},
+        {"anneau monté pendant le travail", 0, 0, 0, 0, 5, 9, true},
+        {"anneau refusé pendant le travail", 0, std::nullopt, 0, 0, 5, 9, false},
+        {"aucune attente", std::nullopt, std::nullopt, 0, 3, 5, 5, true},
+    };
+    const auto Debut = std::chrono::steady_clock::now();
+    for (const Cas& C : Table) {
+        catalogue::ReleveDuFil Avant, Apres;
+        Avant.Instant = Debut;
+        Apres.Instant = Debut + std::chrono::milliseconds(10);
+        Apres.Processeur = std::chrono::milliseconds(2);
+        Avant.AttentesDeLAnneau = C.AnneauAvant;
+        Apres.AttentesDeLAnneau = C.AnneauApres;
+        Avant.LecturesDuDisque = C.DisqueAvant;
+        Apres.LecturesDuDisque = C.DisqueApres;
+        Avant.AttentesVolontaires = C.AttentesAvant;
+        Apres.AttentesVolontaires = C.AttentesApres;
+        EXPECT_DOUBLE_EQ(Apres.OccupationDepuis(Avant), C.Plein ? 1.0 : 0.2) << C.Nom;
+    }
 }
 
 }  // namespace
