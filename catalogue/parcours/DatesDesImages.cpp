@@ -48,6 +48,26 @@ Descripteur OuvrirLeDossier(const std::string& Chemin, const OutilsDeLecture& Ou
     }
 }
 
+// Le dossier d'un lot, rouvert à la première image qui le demande : un lot dont le listage a
+// daté toutes les images (sans annexe à chercher) ne coûte aucune requête de plus, ce qui
+// compte sur un partage, où rouvrir un dossier est un aller-retour.
+class DossierAuBesoin {
+  public:
+    DossierAuBesoin(const std::string& Chemin, const OutilsDeLecture& Outils)
+        : Chemin_(Chemin), Outils_(Outils) {}
+
+    int Valeur() {
+        if (!Dossier_)
+            Dossier_ = std::make_unique<const Descripteur>(OuvrirLeDossier(Chemin_, Outils_));
+        return Dossier_->Valeur();
+    }
+
+  private:
+    const std::string& Chemin_;
+    const OutilsDeLecture& Outils_;
+    std::unique_ptr<const Descripteur> Dossier_;  // rien : pas encore ouvert
+};
+
 }  // namespace
 
 // Un dossier tel que les formes le voient, ses noms copiés : un lot le garde sans rien lire
@@ -130,16 +150,16 @@ class LotDImages : public Travail {
   protected:
     void Faire(OutilsDeLecture& Outils) override {
         if (Outils.Arreter()) return;
-        const Descripteur Dossier = OuvrirLeDossier(Chemin_, Outils);
+        DossierAuBesoin Dossier(Chemin_, Outils);
         Dates.resize(Images.size());
-        PrendreDansLIndex(Dossier.Valeur());
+        PrendreDansLIndex(Dossier);
         Complet = ALire_.empty() ? true
-                  : Groupe_ > 1 && ALire_.size() > 1 && Dossier.Valide() && Outils.Anneau
+                  : Groupe_ > 1 && ALire_.size() > 1 && Dossier.Valeur() >= 0 && Outils.Anneau
                       ? LireParGroupes(Dossier.Valeur(), Outils)
                       : LireUneAUne(Dossier.Valeur(), Outils);
         if (!Complet) return;
         RangerLesLues();
-        if (AnneeMaxDesNoms_ != 0) Complet = DaterParLesAnnexes(Dossier.Valeur(), Outils);
+        if (AnneeMaxDesNoms_ != 0) Complet = DaterParLesAnnexes(Dossier, Outils);
         if (Complet) FormerLesLignes();
     }
 
@@ -148,7 +168,7 @@ class LotDImages : public Travail {
     // date sans être ouverte ; les autres sont à lire, et une image qu'il ne connaît pas n'a
     // que l'ouverture de sa lecture. Un dossier listé quand l'index était déjà lu a été vu
     // ainsi à son listage : rien n'est refait.
-    void PrendreDansLIndex(int Dossier) {
+    void PrendreDansLIndex(DossierAuBesoin& Dossier) {
         if (Index_) Notes.Dossier = Chemin_;
         const EntreesDuDossier Connues =
             Index_ && !Connues_ ? Index_->DuDossier(Chemin_) : EntreesDuDossier{};
@@ -159,8 +179,8 @@ class LotDImages : public Travail {
             }
             if (!Connues.Entrees().empty()) {
                 bool Revue = false;
-                if (auto Date = DateDansLIndex(Dossier, Images[I].Nom, Images[I].Type, Connues,
-                                               *Index_, Revue)) {
+                if (auto Date = DateDansLIndex(Dossier.Valeur(), Images[I].Nom, Images[I].Type,
+                                               Connues, *Index_, Revue)) {
                     Dates[I] = *Date;
                     if (Revue) Notes.Revues.emplace_back(Images[I].Nom);
                     continue;
@@ -250,13 +270,14 @@ class LotDImages : public Travail {
 
     // Une image que son en-tête ne date pas : ses annexes, puis son nom, avant la date du
     // fichier (ou rien : date inconnue).
-    bool DaterParLesAnnexes(int Dossier, OutilsDeLecture& Outils) {
+    bool DaterParLesAnnexes(DossierAuBesoin& Dossier, OutilsDeLecture& Outils) {
         static const AnnexesDuDossier Aucune;
         const AnnexesDuDossier& Annexes = Annexes_ ? *Annexes_ : Aucune;
         for (std::size_t I = 0; I < Images.size(); ++I) {
             if (Dates[I] && Dates[I]->Origine != OrigineDate::DateDuFichier) continue;
             if (Outils.Arreter()) return false;
-            if (auto Date = DateDesAnnexes(Dossier, Images[I].Nom, Annexes, AnneeMaxDesNoms_))
+            if (auto Date =
+                    DateDesAnnexes(Dossier.Valeur(), Images[I].Nom, Annexes, AnneeMaxDesNoms_))
                 Dates[I] = Date;
         }
         return true;

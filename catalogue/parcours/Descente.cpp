@@ -12,7 +12,8 @@ bool CheminDeDescente::Contient(dev_t Peripherique, ino_t Inode) const {
 
 ContenuDossier ListerSelonLaDescente(const std::string& Dossier, const CheminDeDescente& Descente) {
     if (Descente.DernierDuNoyau()) return {};
-    ContenuDossier Contenu = OuvrirDossier(Dossier);
+    // Le contenant n'est pas du noyau (sinon, rien n'est ouvert) : son périphérique suffit.
+    ContenuDossier Contenu = OuvrirDossier(Dossier, Descente.PeripheriqueDuDernier());
     if (!Contenu.Lisible) return Contenu;
     if (Descente.Contient(Contenu.Peripherique, Contenu.Inode)) return {};
     if (Contenu.DuNoyau && !Descente.Vide()) return {};

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ class CheminDeDescente {
     bool Vide() const { return Dossiers_.empty(); }
     // Le dossier qui contient celui qu'on va lister est-il sur un système du noyau ?
     bool DernierDuNoyau() const { return !Dossiers_.empty() && Dossiers_.back().DuNoyau; }
+    // Le périphérique du contenant, rien pour la racine.
+    std::optional<dev_t> PeripheriqueDuDernier() const {
+        if (Dossiers_.empty()) return std::nullopt;
+        return Dossiers_.back().Peripherique;
+    }
 
   private:
     std::vector<DossierDeDescente> Dossiers_;

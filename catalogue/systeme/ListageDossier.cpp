@@ -45,19 +45,23 @@ void FermerFluxDossier::operator()(DIR* Flux) const { closedir(Flux); }
 
 int ContenuDossier::Descripteur() const { return Flux ? dirfd(Flux.get()) : -1; }
 
-ContenuDossier OuvrirDossier(const std::string& Dossier) {
+ContenuDossier OuvrirDossier(const std::string& Dossier,
+                             std::optional<dev_t> PeripheriqueHorsNoyau) {
     ContenuDossier Contenu;
     if (Dossier.size() >= PATH_MAX) return Contenu;
     FluxDossier Flux(opendir(Dossier.c_str()));
     if (!Flux) return Contenu;
     const int Descripteur = dirfd(Flux.get());
     struct stat Etat;
-    struct statfs Systeme;
-    if (fstat(Descripteur, &Etat) != 0 || fstatfs(Descripteur, &Systeme) != 0) return Contenu;
+    if (fstat(Descripteur, &Etat) != 0) return Contenu;
+    if (PeripheriqueHorsNoyau != Etat.st_dev) {
+        struct statfs Systeme;
+        if (fstatfs(Descripteur, &Systeme) != 0) return Contenu;
+        Contenu.DuNoyau = EstDuNoyau(Systeme);
+    }
     Contenu.Lisible = true;
     Contenu.Peripherique = Etat.st_dev;
     Contenu.Inode = Etat.st_ino;
-    Contenu.DuNoyau = EstDuNoyau(Systeme);
     Contenu.Flux = std::move(Flux);
     return Contenu;
 }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,11 @@ struct ContenuDossier {
 
 // Ouvre et identifie le dossier sans lire ses entrées, pour que l'appelant puisse
 // encore y renoncer. Ne lève rien : un dossier illisible donne un contenu vide.
-ContenuDossier OuvrirDossier(const std::string& Dossier);
+// PeripheriqueHorsNoyau : celui du dossier qui le contient, quand ce dernier n'est pas sur
+// un système du noyau. Un dossier sur le même périphérique est sur le même système : son
+// type n'est pas redemandé (statfs, un aller-retour de plus par dossier sur un partage).
+ContenuDossier OuvrirDossier(const std::string& Dossier,
+                             std::optional<dev_t> PeripheriqueHorsNoyau = std::nullopt);
 
 // Entrées d'un dossier ouvert : "." et ".." omis, entrées cachées gardées, dans l'ordre
 // du système de fichiers.
