@@ -104,6 +104,11 @@ EtatBase PreparerLaBase(sqlite3* Base, bool SurUnPartage) {
     // une base abîmée est refaite, une ligne abîmée jamais servie. Sur un disque à soi, il
     // n'attend donc jamais le disque, pas même pour créer la base et passer en WAL.
     if (!SurUnPartage) Executer(Base, "PRAGMA synchronous=OFF");
+    // Chaque page n'est lue qu'une fois dans l'ordre, puis écrite une fois par paquet : un
+    // petit cache les reprend, au lieu d'un mégaoctet de mémoire neuve pour un index de
+    // 20 000 images, qui coûtait des centaines de fautes de page au parcours (premier
+    // parcours, 8 cœurs : 110 ms contre 106 ms avec 16 pages).
+    Executer(Base, "PRAGMA cache_size = 16");
     // La première lecture de l'en-tête : une base abîmée le dit ici.
     Reponse Mode = Executer(Base, "PRAGMA journal_mode");
     if (Mode.Code != SQLITE_OK) return Qualifier(Mode.Code);
@@ -318,9 +323,6 @@ std::shared_ptr<const InstantaneIndex> BaseIndex::LireSous(const std::string& Ra
     const std::string Prefixe = Racine.ends_with('/') ? Racine : Racine + "/";
     std::string Haut = Prefixe;
     Haut.back() = '/' + 1;
-    // Lues une fois dans l'ordre, les pages n'ont pas à rester : un petit cache les reprend, au
-    // lieu d'un mégaoctet de mémoire neuve pour un index de 20 000 images.
-    Executer(Base_, "PRAGMA cache_size = 16");
     const Requete Lecture = Preparer(Base_, Selection);
     if (!Lecture) {
         if (EstAbimee(sqlite3_errcode(Base_)) && Refaire())
@@ -345,7 +347,6 @@ std::shared_ptr<const InstantaneIndex> BaseIndex::LireSous(const std::string& Ra
             return std::make_shared<const InstantaneIndex>(Jour, Debut, Revision);
         return nullptr;
     }
-    Executer(Base_, "PRAGMA cache_size = -2000");
     Instantane->Ranger();
     return Instantane;
 }
