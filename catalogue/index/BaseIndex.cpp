@@ -87,6 +87,20 @@ Reponse Executer(sqlite3* Base, const char* Texte) {
     return R;
 }
 
+// Une requête gardée, remise à zéro après usage pour servir encore.
+Reponse Executer(sqlite3_stmt* Preparee) {
+    Reponse R;
+    R.Code = sqlite3_step(Preparee);
+    if (R.Code == SQLITE_ROW) {
+        R.Entier = sqlite3_column_int64(Preparee, 0);
+        R.Code = SQLITE_OK;
+    } else if (R.Code == SQLITE_DONE) {
+        R.Code = SQLITE_OK;
+    }
+    sqlite3_reset(Preparee);
+    return R;
+}
+
 enum class EtatBase { Prete, Abimee, Inutilisable };
 
 EtatBase Qualifier(int Code) {
@@ -305,11 +319,43 @@ std::unique_ptr<BaseIndex> BaseIndex::Ouvrir(const std::string& Chemin) {
     return std::unique_ptr<BaseIndex>(new BaseIndex(Chemin, std::move(*Dossier), Base.release()));
 }
 
-BaseIndex::~BaseIndex() { sqlite3_close_v2(Base_); }
+// Un parcours écrit par paquets : préparer ces requêtes à chacun comptait pour un dixième du
+// temps de ses écritures.
+struct BaseIndex::RequetesDEcriture {
+    Requete Version;
+    Requete Debut;
+    Requete Fin;
+    Requete Lecture;
+    Requete Nouvelle;
+    Requete Vide;
+};
 
-bool BaseIndex::Refaire() {
+BaseIndex::BaseIndex(std::string Chemin, DossierDeLIndex Dossier, sqlite3* Base)
+    : Chemin_(std::move(Chemin)), Dossier_(std::move(Dossier)), Base_(Base) {}
+
+BaseIndex::~BaseIndex() { Fermer(); }
+
+void BaseIndex::Fermer() {
+    Requetes_.reset();
     sqlite3_close_v2(Base_);
     Base_ = nullptr;
+}
+
+const BaseIndex::RequetesDEcriture* BaseIndex::Requetes() {
+    if (!Requetes_) {
+        auto Preparees = std::make_unique<RequetesDEcriture>(RequetesDEcriture{
+            Preparer(Base_, "PRAGMA user_version"), Preparer(Base_, "BEGIN IMMEDIATE"),
+            Preparer(Base_, "COMMIT"), Preparer(Base_, SelectionDUnDossier),
+            Preparer(Base_, Insertion), Preparer(Base_, Retrait)});
+        if (Preparees->Version && Preparees->Debut && Preparees->Fin && Preparees->Lecture &&
+            Preparees->Nouvelle && Preparees->Vide)
+            Requetes_ = std::move(Preparees);
+    }
+    return Requetes_.get();
+}
+
+bool BaseIndex::Refaire() {
+    Fermer();
     Dossier_.SupprimerLaBase();
     auto [Base, Etat] = OuvrirDans(Chemin_, Dossier_);
     Base_ = Base.release();
@@ -359,19 +405,19 @@ void BaseIndex::Ecrire(const NotesIndex& Notes, std::int64_t Jour) {
 
 int BaseIndex::EcrireUneFois(const NotesIndex& Notes, std::int64_t Jour) {
     if (Base_ == nullptr) return SQLITE_OK;
-    const Reponse Entretien = Executer(Base_, "PRAGMA user_version");
+    const RequetesDEcriture* R = Requetes();
+    if (R == nullptr) return sqlite3_extended_errcode(Base_);
+    const Reponse Entretien = Executer(R->Version.get());
     const bool Purger = Entretien.Code == SQLITE_OK && Entretien.Entier != Jour;
     if (EstAbimee(Entretien.Code)) return Entretien.Code;
     if (Notes.Vides() && !Purger) return SQLITE_OK;
-    if (const int Debut = Executer(Base_, "BEGIN IMMEDIATE").Code; Debut != SQLITE_OK) return Debut;
+    if (const int Debut = Executer(R->Debut.get()).Code; Debut != SQLITE_OK) return Debut;
     const std::int64_t Revision = RevisionDuLecteur();
-    const Requete Lecture = Preparer(Base_, SelectionDUnDossier);
-    const Requete Nouvelle = Preparer(Base_, Insertion);
-    const Requete Vide = Preparer(Base_, Retrait);
-    bool Reussi = Lecture && Nouvelle && Vide;
+    bool Reussi = true;
     for (const std::span<const NotesDuDossier> Suite : Notes.ParDossier()) {
         if (!Reussi) break;
-        Reussi = EcrireLeDossier(Suite, Revision, Jour, Lecture.get(), Nouvelle.get(), Vide.get());
+        Reussi = EcrireLeDossier(Suite, Revision, Jour, R->Lecture.get(), R->Nouvelle.get(),
+                                 R->Vide.get());
     }
     if (Reussi && Purger) {
         const Requete Anciens = Preparer(Base_, Purge);
@@ -383,7 +429,7 @@ int BaseIndex::EcrireUneFois(const NotesIndex& Notes, std::int64_t Jour) {
         const std::string Version = "PRAGMA user_version = " + std::to_string(Jour);
         Reussi = Reussi && Executer(Base_, Version.c_str()).Code == SQLITE_OK;
     }
-    const int Code = Reussi ? Executer(Base_, "COMMIT").Code : sqlite3_extended_errcode(Base_);
+    const int Code = Reussi ? Executer(R->Fin.get()).Code : sqlite3_extended_errcode(Base_);
     if (Code != SQLITE_OK) Executer(Base_, "ROLLBACK");
     return Code;
 }

@@ -31,16 +31,21 @@ class BaseIndex {
     void Ecrire(const NotesIndex& Notes, std::int64_t Jour);
 
   private:
-    BaseIndex(std::string Chemin, DossierDeLIndex Dossier, sqlite3* Base)
-        : Chemin_(std::move(Chemin)), Dossier_(std::move(Dossier)), Base_(Base) {}
+    BaseIndex(std::string Chemin, DossierDeLIndex Dossier, sqlite3* Base);
     // Une base abîmée : retirée, puis une neuve à sa place.
     bool Refaire();
     // Le code de SQLite de la première faute, SQLITE_OK sans faute.
     int EcrireUneFois(const NotesIndex& Notes, std::int64_t Jour);
+    // Les requêtes des écritures, préparées à la première ; rien si l'une ne peut l'être.
+    struct RequetesDEcriture;
+    const RequetesDEcriture* Requetes();
+    // Finit les requêtes gardées puis ferme la base.
+    void Fermer();
 
     std::string Chemin_;
     DossierDeLIndex Dossier_;
     sqlite3* Base_;
+    std::unique_ptr<RequetesDEcriture> Requetes_;
 };
 
 // Supprime la base de ce chemin et ses journaux, sans suivre de lien ; ne lève rien.

@@ -139,6 +139,36 @@ TEST(ValeurDUnDossier, LeControleCouvreLeDossierLaRevisionEtLaValeur) {
     EXPECT_NE(catalogue::ControleDuDossier("/photos/2021", 8, Valeur), Controle);
 }
 
+// Chaque octet compte, au début, au milieu d'un mot, dans le reste qui ne fait pas un mot
+// entier ; un octet de plus ou de moins au bout aussi, même nul, et la frontière entre le
+// dossier et la valeur ne se déplace pas sans changer le contrôle.
+TEST(ValeurDUnDossier, LeControleVoitChaqueOctetEtChaqueLongueur) {
+    const std::string Valeur = catalogue::EcrireEntrees(Exemple());
+    ASSERT_GT(Valeur.size() % 8, 0u) << "le reste doit exister pour que le cas compte";
+    const std::int64_t Controle = catalogue::ControleDuDossier("/photos/2021", 7, Valeur);
+    for (std::size_t I = 0; I < Valeur.size(); ++I) {
+        for (const int Bit : {0x01, 0x80}) {
+            std::string Changee = Valeur;
+            Changee[I] = static_cast<char>(static_cast<unsigned char>(Changee[I]) ^ Bit);
+            EXPECT_NE(catalogue::ControleDuDossier("/photos/2021", 7, Changee), Controle)
+                << "octet " << I;
+        }
+    }
+    struct Cas {
+        const char* Nom;
+        std::string Dossier;
+        std::string Valeur;
+    };
+    const std::vector<Cas> Table = {
+        {"un NUL de plus", "/photos/2021", Valeur + std::string(1, '\0')},
+        {"un octet de moins", "/photos/2021", Valeur.substr(0, Valeur.size() - 1)},
+        {"valeur vide", "/photos/2021", ""},
+        {"frontière déplacée", "/photos/202", "1" + Valeur},
+    };
+    for (const Cas& C : Table)
+        EXPECT_NE(catalogue::ControleDuDossier(C.Dossier, 7, C.Valeur), Controle) << C.Nom;
+}
+
 // À travers la base : une écriture garde ce qu'elle ne remplace pas, refait la date de vue de
 // ce qui a servi, et laisse partir ce qu'on n'a pas vu depuis 180 jours.
 class EcrituresSuccessives : public ::testing::Test {
