@@ -69,12 +69,9 @@ struct Reponse {
     std::int64_t Entier = 0;
 };
 
-Reponse Executer(sqlite3* Base, const char* Texte) {
-    sqlite3_stmt* Preparee = nullptr;
+// Une requête préparée, remise à zéro après usage : une requête gardée sert encore.
+Reponse Executer(sqlite3_stmt* Preparee) {
     Reponse R;
-    R.Code = sqlite3_prepare_v2(Base, Texte, -1, &Preparee, nullptr);
-    const Requete Tenue(Preparee);
-    if (R.Code != SQLITE_OK) return R;
     R.Code = sqlite3_step(Preparee);
     if (R.Code == SQLITE_ROW) {
         if (const unsigned char* T = sqlite3_column_text(Preparee, 0))
@@ -84,21 +81,16 @@ Reponse Executer(sqlite3* Base, const char* Texte) {
     } else if (R.Code == SQLITE_DONE) {
         R.Code = SQLITE_OK;
     }
+    sqlite3_reset(Preparee);
     return R;
 }
 
-// Une requête gardée, remise à zéro après usage pour servir encore.
-Reponse Executer(sqlite3_stmt* Preparee) {
-    Reponse R;
-    R.Code = sqlite3_step(Preparee);
-    if (R.Code == SQLITE_ROW) {
-        R.Entier = sqlite3_column_int64(Preparee, 0);
-        R.Code = SQLITE_OK;
-    } else if (R.Code == SQLITE_DONE) {
-        R.Code = SQLITE_OK;
-    }
-    sqlite3_reset(Preparee);
-    return R;
+Reponse Executer(sqlite3* Base, const char* Texte) {
+    sqlite3_stmt* Preparee = nullptr;
+    const int Code = sqlite3_prepare_v2(Base, Texte, -1, &Preparee, nullptr);
+    const Requete Tenue(Preparee);
+    if (Code != SQLITE_OK) return {Code, {}, 0};
+    return Executer(Preparee);
 }
 
 enum class EtatBase { Prete, Abimee, Inutilisable };

@@ -126,7 +126,6 @@ void AjouterUneEntree(std::string& Valeur, const EntreeNommee& E) {
     AjouterEntier(Valeur, 0);
 }
 
-// FNV-1a sur 64 bits, huit octets à la fois pour les longues valeurs.
 // Huit octets à la fois, chaque mot mêlé par une multiplication : un octet changé, déplacé ou
 // retiré change le contrôle, et une ligne de 5 000 octets se contrôle plus de cinq fois plus
 // vite qu'octet par octet (1,2 µs contre 6,5 µs ici).

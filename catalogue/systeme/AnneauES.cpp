@@ -109,7 +109,8 @@ const std::vector<int>& AnneauES::Executer() {
                                       : io_uring_submit(Anneau_.get());
         if (Soumises < 0 && Soumises != -EINTR && Soumises != -EAGAIN && Soumises != -EBUSY) {
             // Des requêtes déjà soumises écriraient encore dans les tampons de l'appelant.
-            throw std::system_error(-Soumises, std::generic_category(), "io_uring_submit_and_wait");
+            throw std::system_error(-Soumises, std::generic_category(),
+                                    Attendre ? "io_uring_submit_and_wait" : "io_uring_submit");
         }
         unsigned Tete = 0;
         unsigned Vues = 0;
