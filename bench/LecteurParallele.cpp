@@ -5,7 +5,9 @@
 // - Vérification d'un partage lent avant d'y mesurer le moteur (64 Kio) : sur un partage
 //   qui répond en L ms, R requêtes doivent prendre à peu près R × L / N ; sinon le partage
 //   fait la queue et ne ressemble pas à un client réseau.
-//   lecteur_parallele DOSSIER [--fils N] [--octets N]
+// - Plancher d'un second parcours, quand l'index sert chaque date : --stat, un stat de chaque
+//   fichier relatif à son dossier, fait par le fil qui vient de le lister, au lieu de l'ouvrir.
+//   lecteur_parallele DOSSIER [--fils N] [--octets N | --stat]
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -86,7 +88,9 @@ std::string Joindre(const std::string& Dossier, const char* Nom) {
     return Dossier.back() == '/' ? Dossier + Nom : Dossier + '/' + Nom;
 }
 
-void Lister(const std::string& Chemin, FileDeTravail& File, Bilan& B) {
+// AvecStat : chaque fichier regardé par un stat relatif au dossier, dès qu'il est listé, au
+// lieu d'être mis dans la file pour être lu.
+void Lister(const std::string& Chemin, FileDeTravail& File, Bilan& B, bool AvecStat) {
     const std::unique_ptr<DIR, int (*)(DIR*)> Flux(opendir(Chemin.c_str()), closedir);
     if (!Flux) return;
     ++B.Dossiers;
@@ -100,8 +104,13 @@ void Lister(const std::string& Chemin, FileDeTravail& File, Bilan& B) {
                 continue;
             Type = S_ISDIR(Etat.st_mode) ? DT_DIR : S_ISREG(Etat.st_mode) ? DT_REG : DT_UNKNOWN;
         }
-        if (Type == DT_DIR || Type == DT_REG)
+        if (Type == DT_REG && AvecStat) {
+            struct stat Etat {};
+            if (fstatat(dirfd(Flux.get()), Entree->d_name, &Etat, AT_SYMLINK_NOFOLLOW) == 0)
+                ++B.Fichiers;
+        } else if (Type == DT_DIR || Type == DT_REG) {
             File.Ajouter({Joindre(Chemin, Entree->d_name), Type == DT_DIR});
+        }
     }
 }
 
@@ -113,11 +122,12 @@ void Lire(const std::string& Chemin, std::vector<char>& Tampon, Bilan& B) {
     if (Lu > 0) B.Octets += static_cast<unsigned long long>(Lu);
 }
 
+// Octets : 0 pour un stat de chaque fichier.
 void Travailler(FileDeTravail& File, Bilan& B, std::size_t Octets) {
     std::vector<char> Tampon(Octets);
     while (std::optional<Travail> T = File.Prendre()) {
         if (T->Dossier)
-            Lister(T->Chemin, File, B);
+            Lister(T->Chemin, File, B, Octets == 0);
         else
             Lire(T->Chemin, Tampon, B);
         File.Finir();
@@ -125,7 +135,7 @@ void Travailler(FileDeTravail& File, Bilan& B, std::size_t Octets) {
 }
 
 int Usage() {
-    std::fputs("usage : lecteur_parallele DOSSIER [--fils N] [--octets N]\n", stderr);
+    std::fputs("usage : lecteur_parallele DOSSIER [--fils N] [--octets N | --stat]\n", stderr);
     return 2;
 }
 
@@ -145,6 +155,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[I], "--octets") == 0 && I + 1 < argc) {
             Octets = std::strtoul(argv[++I], nullptr, 10);
             if (Octets == 0 || Octets > (std::size_t{1} << 30)) return Usage();
+        } else if (std::strcmp(argv[I], "--stat") == 0) {
+            Octets = 0;
         } else if (Racine.empty()) {
             Racine = argv[I];
         } else {

@@ -1,19 +1,20 @@
 #include "catalogue/lecture/PolitiqueDesFils.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "catalogue/lecture/BudgetDescripteurs.h"
 #include "catalogue/systeme/AnneauES.h"
+#include "catalogue/systeme/Descripteur.h"
 #include "catalogue/systeme/PartageReseau.h"
 
 namespace catalogue {
@@ -33,31 +34,53 @@ std::optional<std::uint64_t> Entier(std::string_view Texte) {
     return Valeur;
 }
 
+// Un petit fichier du noyau, lu par read : sans les flux de la bibliothèque, dont la
+// première ouverture coûtait au démarrage de chaque parcours.
+std::string LireTout(const char* Chemin) {
+    std::string Contenu;
+    const Descripteur Fichier(open(Chemin, O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!Fichier.Valide()) return Contenu;
+    std::array<char, 4096> Tampon;
+    for (;;) {
+        const ssize_t Lu = read(Fichier.Valeur(), Tampon.data(), Tampon.size());
+        if (Lu < 0 && errno == EINTR) continue;
+        if (Lu <= 0) return Contenu;
+        Contenu.append(Tampon.data(), static_cast<std::size_t>(Lu));
+    }
+}
+
+// Les mots d'un texte, séparés de blancs.
+std::vector<std::string_view> Mots(std::string_view Texte) {
+    std::vector<std::string_view> Resultat;
+    constexpr std::string_view Blancs = " \t\n\r\v\f";
+    for (std::size_t Debut = Texte.find_first_not_of(Blancs); Debut != std::string_view::npos;) {
+        const std::size_t Fin = std::min(Texte.find_first_of(Blancs, Debut), Texte.size());
+        Resultat.push_back(Texte.substr(Debut, Fin - Debut));
+        Debut = Texte.find_first_not_of(Blancs, Fin);
+    }
+    return Resultat;
+}
+
 // « max 100000 » : pas de borne ; « 150000 100000 » : 1,5 cœur, soit 2.
 std::optional<std::size_t> CoeursDeCpuMax(const std::filesystem::path& Fichier) {
-    std::ifstream Flux(Fichier);
-    std::string Quota;
-    std::string Periode;
-    std::string Reste;
-    if (!(Flux >> Quota >> Periode) || Flux >> Reste) return std::nullopt;
-    const std::optional<std::uint64_t> Q = Entier(Quota);
-    const std::optional<std::uint64_t> P = Entier(Periode);
+    const std::string Contenu = LireTout(Fichier.c_str());
+    const std::vector<std::string_view> Champs = Mots(Contenu);
+    if (Champs.size() != 2) return std::nullopt;
+    const std::optional<std::uint64_t> Q = Entier(Champs[0]);
+    const std::optional<std::uint64_t> P = Entier(Champs[1]);
     if (!Q || !P || *Q == 0 || *P == 0) return std::nullopt;
     return static_cast<std::size_t>(*Q / *P + (*Q % *P != 0 ? 1 : 0));
 }
 
 // Le chemin de la ligne « 0::/chemin » du cgroup v2.
 std::optional<std::string> CheminDuCgroup(std::string_view Contenu) {
-    std::istringstream Lignes{std::string(Contenu)};
-    std::string Ligne;
-    while (std::getline(Lignes, Ligne))
-        if (Ligne.starts_with("0::/")) return Ligne.substr(3);
+    while (!Contenu.empty()) {
+        const std::size_t Fin = std::min(Contenu.find('\n'), Contenu.size());
+        const std::string_view Ligne = Contenu.substr(0, Fin);
+        if (Ligne.starts_with("0::/")) return std::string(Ligne.substr(3));
+        Contenu.remove_prefix(std::min(Fin + 1, Contenu.size()));
+    }
     return std::nullopt;
-}
-
-std::string LireTout(const char* Chemin) {
-    std::ifstream Flux(Chemin);
-    return {std::istreambuf_iterator<char>(Flux), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
