@@ -138,7 +138,22 @@ class LigneDeProgression {
 // Sur la sortie standard : le CSV ou le JSON quand « - » le demande, sinon la liste.
 enum class SurLaSortie { Liste, Csv, Json };
 
-CodeSortie Cataloguer(const cli::Options& Options) {
+// Ce que la sortie standard reçoit, écrit d'un coup ; vrai quand tout est écrit.
+bool EcrireSurLaSortieStandard(SurLaSortie Sortie, const catalogue::SortieListe& Liste,
+                               const catalogue::SortieCsv& Csv, const catalogue::SortieJson& Json) {
+    switch (Sortie) {
+        case SurLaSortie::Csv:
+            return EcrireMorceaux(stdout, Csv.Morceaux());
+        case SurLaSortie::Json:
+            return EcrireMorceaux(stdout, Json.Morceaux());
+        case SurLaSortie::Liste:
+            break;
+    }
+    return EcrireSansRetoursChariot(stdout, Liste.Morceaux());
+}
+
+// Finit le processus une fois les sorties écrites ; une erreur lève une exception avant.
+[[noreturn]] void Cataloguer(const cli::Options& Options) {
     const SurLaSortie Sortie = Options.FichierCSV == "-"    ? SurLaSortie::Csv
                                : Options.FichierJSON == "-" ? SurLaSortie::Json
                                                             : SurLaSortie::Liste;
@@ -172,17 +187,7 @@ CodeSortie Cataloguer(const cli::Options& Options) {
         catalogue::EcrireFichierCSV(*Options.FichierCSV, Csv.Morceaux());
     if (Options.FichierJSON && Sortie != SurLaSortie::Json)
         catalogue::EcrireFichierAtomique(*Options.FichierJSON, Json.Morceaux());
-    const CodeSortie Code = [&] {
-        switch (Sortie) {
-            case SurLaSortie::Csv:
-                return FinirLaSortie(EcrireMorceaux(stdout, Csv.Morceaux()));
-            case SurLaSortie::Json:
-                return FinirLaSortie(EcrireMorceaux(stdout, Json.Morceaux()));
-            case SurLaSortie::Liste:
-                break;
-        }
-        return FinirLaSortie(EcrireSansRetoursChariot(stdout, Liste.Morceaux()));
-    }();
+    const CodeSortie Code = FinirLaSortie(EcrireSurLaSortieStandard(Sortie, Liste, Csv, Json));
     // Les textes écrits ne sont pas rendus au tas morceau par morceau : la fin du processus
     // rend toute sa mémoire d'un coup (20 000 images : 1,5 ms de moins sur 8 cœurs).
     std::exit(static_cast<int>(Code));
@@ -207,7 +212,7 @@ CodeSortie Executer(const std::vector<std::string>& Arguments) {
             break;
     }
     try {
-        return Cataloguer(*Resultat.Lues);
+        Cataloguer(*Resultat.Lues);
     } catch (const std::bad_alloc&) {
         std::fputs("Mémoire insuffisante.\n", stderr);
     } catch (const std::exception& Erreur) {
