@@ -146,7 +146,8 @@ class Empreinte {
     // Lu en petit-boutiste quelle que soit la machine : une base copiée ailleurs reste valable.
     static std::uint64_t Mot(const char* Octets, std::size_t Longueur) {
         std::uint64_t Valeur = 0;
-        std::memcpy(&Valeur, Octets, Longueur);
+        // Un blob vide de SQLite n'a pas de pointeur : rien à copier, et memcpy le refuse.
+        if (Longueur != 0) std::memcpy(&Valeur, Octets, Longueur);
         if constexpr (std::endian::native == std::endian::big) Valeur = __builtin_bswap64(Valeur);
         return Valeur;
     }

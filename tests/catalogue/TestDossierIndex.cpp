@@ -169,6 +169,16 @@ TEST(ValeurDUnDossier, LeControleVoitChaqueOctetEtChaqueLongueur) {
         EXPECT_NE(catalogue::ControleDuDossier(C.Dossier, 7, C.Valeur), Controle) << C.Nom;
 }
 
+// SQLite rend un blob vide sans pointeur : une base qui en a (abîmée ou forgée) se contrôle
+// comme une valeur vide ordinaire, sans lire à une adresse nulle.
+TEST(ValeurDUnDossier, UnBlobVideSansPointeurSeControleCommeUneValeurVide) {
+    const std::string_view SansPointeur;
+    ASSERT_EQ(SansPointeur.data(), nullptr);
+    EXPECT_EQ(catalogue::ControleDuDossier(SansPointeur, 7, SansPointeur),
+              catalogue::ControleDuDossier(std::string(), 7, std::string()));
+    EXPECT_TRUE(catalogue::EntreesDeLaLigne(SansPointeur, 7, SansPointeur, 0).Entrees().empty());
+}
+
 // À travers la base : une écriture garde ce qu'elle ne remplace pas, refait la date de vue de
 // ce qui a servi, et laisse partir ce qu'on n'a pas vu depuis 180 jours.
 class EcrituresSuccessives : public ::testing::Test {
